@@ -1,0 +1,85 @@
+#pragma once
+// An open folder and one read of its entries. The walk holds one open folder per level
+// and opens each sub-folder relative to it, so nothing that moves the process's current
+// directory meanwhile can derail a walk.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellmora::platform {
+
+enum EntryFlag : std::uint8_t {
+    kDirectory = 1,   // a real folder; a symbolic link is never one
+    kHidden = 2,      // Linux: the name starts with a dot
+    kSystem = 4,      // Windows only
+    kVolumeLabel = 8, // Windows only
+    kReparse = 16,    // a symbolic link or other reparse point
+};
+
+// Every entry of one folder in the order the system returned them, "." and ".." left
+// out. Names are kept as their exact bytes in one buffer.
+class FolderEntries {
+public:
+    std::size_t size() const { return m_items.size(); }
+    std::string_view name(std::size_t i) const {
+        return std::string_view(m_names).substr(m_items[i].offset, m_items[i].length);
+    }
+    std::uint8_t flags(std::size_t i) const { return m_items[i].flags; }
+    bool has(std::size_t i, std::uint8_t flag) const { return (m_items[i].flags & flag) != 0; }
+
+    void clear() {
+        m_names.clear();
+        m_items.clear();
+    }
+    void add(std::string_view name, std::uint8_t flags) {
+        m_items.push_back({static_cast<std::uint32_t>(m_names.size()),
+                           static_cast<std::uint32_t>(name.size()), flags});
+        m_names.append(name);
+    }
+
+private:
+    struct Item {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint8_t flags;
+    };
+    std::string m_names;
+    std::vector<Item> m_items;
+};
+
+class Folder {
+public:
+    // Opens a folder named by a full path (the top of a walk). Links in the path are
+    // followed, as the user named them. Nothing when it can't be entered or lies on a
+    // pseudo file system (proc, sysfs, ...).
+    static std::optional<Folder> open(const std::string& path);
+
+    // Opens the sub-folder `name` of this folder without following a symbolic link.
+    // Nothing when it can't be entered, lies on a pseudo file system, or, with
+    // stayOnVolume, on another volume than this folder.
+    std::optional<Folder> openChild(std::string_view name, bool stayOnVolume) const;
+
+    // Reads every entry once. An error part-way keeps what was read before it.
+    void read(FolderEntries& out) const;
+
+    Folder(Folder&&) noexcept;
+    Folder& operator=(Folder&&) noexcept;
+    ~Folder();
+
+    struct Native;
+
+private:
+    explicit Folder(std::unique_ptr<Native> native);
+    std::unique_ptr<Native> m_native;
+};
+
+// Joins a folder and a name with exactly one separator, also at a volume root.
+std::string joinPath(std::string_view folder, std::string_view name);
+
+// The separator of the platform's paths.
+char pathSeparator();
+
+} // namespace pellmora::platform

@@ -1,0 +1,23 @@
+#include "platform/system.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace pellmora::platform {
+
+std::string executablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool setCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+std::string currentDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::uint16_t systemDefaultLangId() { return 0x0409; }
+
+} // namespace pellmora::platform
