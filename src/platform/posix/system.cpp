@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include "platform/locale_lang_id.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -18,6 +20,10 @@ std::string currentDirectory() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-std::uint16_t systemDefaultLangId() { return 0x0409; }
+// The machine's locale as Debian (/etc/default/locale) or systemd (/etc/locale.conf)
+// keeps it; the user's own LANG is the user's setting, not the system's.
+std::uint16_t systemDefaultLangId() {
+    return langIdFromLocaleFiles({"/etc/default/locale", "/etc/locale.conf"});
+}
 
 } // namespace pellmora::platform
