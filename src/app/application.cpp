@@ -1,0 +1,35 @@
+#include "app/application.h"
+
+#include <stdexcept>
+
+namespace {
+TApplicationEvents* g_current = nullptr;
+} // namespace
+
+TApplicationEvents::TApplicationEvents(QObject* parent) : QObject(parent) {
+    g_current = this;
+}
+
+TApplicationEvents::~TApplicationEvents() {
+    if (g_current == this) g_current = nullptr;
+}
+
+TApplicationEvents* TApplicationEvents::current() { return g_current; }
+
+void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
+    emit OnException(sender, QString::fromUtf8(error.what()));
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        if (auto* events = TApplicationEvents::current()) events->deliver(receiver, error);
+    } catch (...) {
+        if (auto* events = TApplicationEvents::current())
+            events->deliver(receiver, std::runtime_error("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A list of ordered entries, each a text with a check box.
+#include "app/found_list_model.h"
+
+#include <QListView>
+
+class TsuiCheckListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TsuiCheckListBox(QWidget* parent = nullptr);
+
+    FoundListModel& entries() { return m_model; }
+    const FoundListModel& entries() const { return m_model; }
+
+    std::size_t count() const { return m_model.count(); }
+    std::string_view text(std::size_t index) const { return m_model.text(index); }
+    bool checked(std::size_t index) const { return m_model.checked(index); }
+    void setChecked(std::size_t index, bool isChecked) { m_model.setChecked(index, isChecked); }
+    void append(std::string_view text) { m_model.append(text); }
+    void clear() { m_model.clear(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FoundListModel m_model;
+};

@@ -1,0 +1,12 @@
+// The program entry: takes no arguments, runs the main window until it is closed.
+#include "app/application.h"
+#include "app/tamrix.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TApplication::setApplicationName("Tamrix");
+    TApplication::setApplicationDisplayName("Tamrix");
+    TFTamrix FTamrix;
+    FTamrix.show();
+    return TApplication::exec();
+}

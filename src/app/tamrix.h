@@ -1,0 +1,127 @@
+#pragma once
+// The main window: its components from the window description, its handlers and the
+// start-up sequence.
+#include "search/search_host.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TFTamrix;
+}
+class QMenu;
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+class QTimer;
+class TsuiForm;
+class TsuiImagePanel;
+class TsuiButton;
+class TsuiCheckListBox;
+class TsuiPageControl;
+class TsuiTabSheet;
+class TSplitter;
+class TStatusBar;
+class TDriveComboBox;
+class TDirectoryListBox;
+class TWebBrowser;
+class TApplicationEvents;
+
+// Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
+extern bool StopRequested;
+
+class TFTamrix : public QWidget, private pellmora::search::SearchHost {
+    Q_OBJECT
+public:
+    explicit TFTamrix(QWidget* parent = nullptr);
+    ~TFTamrix() override;
+
+    // The components, in the order the window description creates them.
+    TsuiForm* suiForm1;
+    TSplitter* Splitter1;
+    TsuiImagePanel* suiImagePanel1;
+    TsuiButton* suiButton1;
+    QPlainTextEdit* MBat;
+    QTimer* Timer1;
+    TDriveComboBox* DriveComboBox1;
+    QLineEdit* eFileType;
+    TsuiButton* suiButton2;
+    TsuiCheckListBox* suiCheckListBox1;
+    TsuiButton* suiButton3;
+    TsuiButton* suiButton4;
+    QScrollBar* suiScrollBar1;
+    TStatusBar* StatusBar1;
+    TsuiButton* suiButton5;
+    TsuiButton* suiButton6;
+    TApplicationEvents* ApplicationEvents1;
+    TsuiImagePanel* suiImagePanel2;
+    TWebBrowser* WebBrowser2;
+    TsuiCheckListBox* suiCheckListBox2;
+    TsuiPageControl* suiPageControl1;
+    TsuiTabSheet* suiTabSheet1;
+    TsuiTabSheet* suiTabSheet2;
+    TDirectoryListBox* DirectoryListBox1;
+    TsuiCheckListBox* cbFileTypeList;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* English1;
+    QAction* N2;
+    QAction* N3;
+
+    // The window's component list, in creation order.
+    const std::vector<QObject*>& components() const { return m_components; }
+    QString statusText() const;
+    void setStatusText(std::string_view text);
+
+public slots:
+    void FormCreate();
+    void ApplicationEvents1Exception(QObject* sender, const QString& message);
+    void suiButton2Click();
+    void suiButton3Click();
+    void suiButton4Click();
+    void DriveComboBox1Change();
+    void suiButton5Click();
+    void suiButton1Click();
+    void suiButton6Click();
+    void Timer1Timer();
+    void N1Click();
+    void English1Click();
+    void N2Click();
+    void N3Click();
+    void WebBrowser2DocumentComplete();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void WalkFolder(const std::string& folder);
+    void ApplyLanguage();
+
+    // Runs a handler: an error that escapes it goes to the error display, and a close
+    // requested while handlers ran is carried out once the outermost one returns.
+    void runHandler(const std::function<void()>& handler);
+    void chooseLanguage(std::int32_t base);
+    void applyDesignFonts();
+    void spreadInterfaceFont();
+
+    // SearchHost
+    std::string maskEditText() override;
+    std::size_t builtinMaskCount() override;
+    std::string builtinMaskText(std::size_t index) override;
+    bool builtinMaskChecked(std::size_t index) override;
+    bool stopRequested() override;
+    void setStatus(std::string_view text) override;
+    void appendFound(std::string_view path) override;
+    void processPendingEvents() override;
+
+    std::unique_ptr<Ui::TFTamrix> m_ui;
+    std::vector<QObject*> m_components;
+    int m_handlerDepth = 0;
+    bool m_closePending = false;
+};

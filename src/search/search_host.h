@@ -1,0 +1,26 @@
+#pragma once
+// What the search reads from and writes to the window. The window implements it with
+// its widgets; tests use a recording fake.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pellmora::search {
+
+class SearchHost {
+public:
+    virtual std::string maskEditText() = 0; // the typed masks, read at every folder pass
+    virtual std::size_t builtinMaskCount() = 0;
+    virtual std::string builtinMaskText(std::size_t index) = 0;
+    virtual bool builtinMaskChecked(std::size_t index) = 0;
+    virtual bool stopRequested() = 0;
+    virtual void setStatus(std::string_view text) = 0;
+    virtual void appendFound(std::string_view path) = 0;
+    // Dispatches every queued window event; nested commands run inside it.
+    virtual void processPendingEvents() = 0;
+
+protected:
+    ~SearchHost() = default;
+};
+
+} // namespace pellmora::search

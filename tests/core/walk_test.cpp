@@ -1,0 +1,192 @@
+#include "search/walk.h"
+
+#include "fake_search_host.h"
+#include "search/builtin_masks.h"
+#include "test_tree.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace pellmora::search {
+namespace {
+
+using test::FakeSearchHost;
+using test::TempTree;
+using Log = std::vector<std::string>;
+
+void useStartupMasks(FakeSearchHost& host) {
+    host.maskText = std::string(kDefaultTypedMasks);
+    host.builtins.clear();
+    for (std::size_t i = 0; i < kBuiltinMasks.size(); ++i)
+        host.builtins.emplace_back(std::string(kBuiltinMasks[i]), i != 0);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(SearchFolder, ExactSequenceOfStatusTextsAppendsAndDispatches) {
+    TempTree tree;
+    tree.make({"a.tmp", "keep.txt"});
+    FakeSearchHost host;
+    host.maskText = " *.tmp,*.bak,\t";
+    host.builtins = {{"*.log", false}, {"*.TMP", true}};
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    const std::string r = tree.root();
+    EXPECT_EQ(host.log, (Log{
+                            "status " + r + "/*.tmp", "events",            // typed mask 1
+                            "events", "status " + r + "/a.tmp", "append " + r + "/a.tmp",
+                            "status " + r + "/*.bak", "events",            // typed mask 2
+                            "status " + r + "/", "events",                 // empty typed mask 3
+                            "status " + r + "/*.TMP", "events",            // checked built-in
+                            "events", "status " + r + "/a.tmp", "append " + r + "/a.tmp",
+                        }));
+}
+
+TEST(SearchFolder, TypedMaskTextIsTrimmedAndSplitWithEmptyPiecesKept) {
+    struct Case {
+        std::string typed;
+        std::vector<std::string> maskStatuses; // after the folder
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"*.tmp,", {"*.tmp", ""}},          // the empty mask shows the folder and a separator
+        {"*.tmp, *.bak", {"*.tmp", " *.bak"}}, // a blank after a comma belongs to the mask
+        {",", {"", ""}},
+    };
+    TempTree tree;
+    for (const Case& c : cases) {
+        FakeSearchHost host;
+        host.maskText = c.typed;
+        WalkFolder(host, tree.root());
+        std::vector<std::string> expected;
+        for (const auto& m : c.maskStatuses) expected.push_back(tree.root() + "/" + m);
+        EXPECT_EQ(host.statuses(), expected) << "typed: '" << c.typed << "'";
+        EXPECT_TRUE(host.found.empty());
+    }
+}
+
+TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
+    struct Case {
+        const char* name;
+        int times;
+    };
+    const Case cases[] = {
+        {"a.tmp", 2},       // typed "*.tmp" and built-in "*.tmp"
+        {"setup.$$$", 3},   // "*.??$", "*.$*", "*.$$$"
+        {"doc.txt~", 1},    // "*.*~"
+        {"debug.log", 0},   // "*.log" starts unchecked
+        {"Thumbs.db", 1},
+        {".hidden.bak", 1}, // hidden files are listed
+        {"notes.txt", 0},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.make({c.name});
+        FakeSearchHost host;
+        useStartupMasks(host);
+        WalkFolder(host, tree.root());
+        EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(c.name)), c.times)
+            << c.name;
+        EXPECT_EQ(host.found.size(), static_cast<std::size_t>(c.times)) << c.name;
+    }
+}
+
+TEST(WalkFolder, DepthFirstOwnFilesBeforeSubFoldersHiddenFoldersAndLinksNotEntered) {
+    TempTree tree;
+    tree.make({"top.tmp", "sub/one.tmp", "sub/deeper/two.tmp", ".hidden/no.tmp",
+               "sub.tmp/", "loop -> .", "linked -> sub", "dangling.tmp -> nowhere",
+               "sub/deeper/.h.tmp", "x.tmp/inner.tmp"});
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    // Order between siblings is the system's; depth first within each branch.
+    EXPECT_EQ(sorted(host.found),
+              sorted({tree.path("top.tmp"), tree.path("dangling.tmp"), tree.path("sub/one.tmp"),
+                      tree.path("sub/deeper/two.tmp"), tree.path("sub/deeper/.h.tmp"),
+                      tree.path("x.tmp/inner.tmp")}));
+    auto pos = [&](const std::string& rel) {
+        return std::find(host.found.begin(), host.found.end(), tree.path(rel)) - host.found.begin();
+    };
+    EXPECT_LT(pos("top.tmp"), pos("sub/one.tmp"));
+    EXPECT_LT(pos("dangling.tmp"), pos("sub/one.tmp"));
+    EXPECT_LT(pos("sub/one.tmp"), pos("sub/deeper/two.tmp"));
+    // Every entered sub-folder is shown before its walk; nothing under links or hidden ones.
+    const auto statuses = host.statuses();
+    for (const char* folder : {"sub", "sub/deeper", "x.tmp"})
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), tree.path(folder)), statuses.end());
+    for (const char* never : {"loop", "linked", ".hidden"})
+        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end());
+}
+
+TEST(WalkFolder, SubFolderSequenceShowsTheFolderThenDispatchesAfterItsWalk) {
+    TempTree tree;
+    tree.make({"only/"});
+    FakeSearchHost host;
+    host.maskText = "";
+    WalkFolder(host, tree.root());
+    EXPECT_EQ(host.log, (Log{"status " + tree.path("only"), "events"}));
+}
+
+TEST(WalkFolder, FolderThatCannotBeEnteredShowsAndListsNothing) {
+    FakeSearchHost host;
+    EXPECT_FALSE(WalkFolder(host, "/nonexistent-pellmora-folder"));
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
+    TempTree tree;
+    tree.make({"a/x.tmp", "b/x.tmp", "c/x.tmp"});
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    std::string removed;
+    // At the first hit, a nested command removes one sibling not walked yet.
+    host.onEvents = [&](FakeSearchHost& h) {
+        if (!removed.empty() || h.found.empty()) return;
+        for (const char* name : {"a", "b", "c"}) {
+            if (!h.found[0].starts_with(tree.path(name) + "/")) removed = name;
+        }
+        std::filesystem::remove_all(tree.path(removed));
+    };
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    ASSERT_FALSE(removed.empty());
+    EXPECT_EQ(host.found.size(), 2u);
+    EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(removed + "/x.tmp")), 0);
+}
+
+TEST(WalkFolder, NonUtf8NamesAreFoundAsTheirExactBytes) {
+    TempTree tree;
+    const std::string name = "caf\xE9-\xFF.tmp";
+    tree.makeFile(name);
+    FakeSearchHost host;
+    host.maskText = "*.TMP";
+    WalkFolder(host, tree.root());
+    EXPECT_EQ(host.found, (std::vector<std::string>{tree.root() + "/" + name}));
+}
+
+TEST(WalkFolder, UnreadableFolderIsSkippedWithEverythingBelowIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions don't bind root";
+    TempTree tree;
+    tree.make({"locked/deep/x.tmp", "open/y.tmp"});
+    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::none);
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    WalkFolder(host, tree.root());
+    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(host.found, (std::vector<std::string>{tree.path("open/y.tmp")}));
+}
+
+TEST(WalkFolder, PseudoFileSystemsAreNeverEntered) {
+    FakeSearchHost host;
+    host.maskText = "*";
+    EXPECT_FALSE(WalkFolder(host, "/proc"));
+    EXPECT_FALSE(WalkFolder(host, "/sys"));
+    EXPECT_TRUE(host.found.empty());
+}
+
+} // namespace
+} // namespace pellmora::search

@@ -1,0 +1,264 @@
+#include "window_fixture.h"
+
+#include "app/application.h"
+#include "app/check_list_box.h"
+#include "app/pickers.h"
+#include "app/skin_widgets.h"
+#include "app/tamrix.h"
+#include "lang/language.h"
+#include "lang/settings_store.h"
+#include "platform/registry.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace pellmora;
+
+namespace {
+
+const char* kLanguageKey = "SOFTWARE\\Microsoft\\IEX";
+
+void store(const std::string& key, const std::string& name, platform::RegValue value) {
+    auto hive = platform::RegistryKey::openForWrite(key);
+    QVERIFY(hive);
+    QVERIFY(hive->set(name, value));
+}
+
+QStringList captions(const TFTamrix& w) {
+    return {w.windowTitle(),        w.suiForm1->caption(),  w.suiButton1->text(),
+            w.suiButton2->text(),   w.suiButton3->text(),   w.suiButton4->text(),
+            w.suiButton5->text(),   w.suiButton6->text(),   w.suiPageControl1->tabText(0),
+            w.suiPageControl1->tabText(1)};
+}
+
+std::vector<std::string> listed(const TsuiCheckListBox& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
+    return out;
+}
+
+std::vector<bool> builtinFlags(const TFTamrix& w) {
+    std::vector<bool> flags;
+    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i) flags.push_back(w.cbFileTypeList->checked(i));
+    return flags;
+}
+
+long checkedCount(const TFTamrix& w) {
+    const auto flags = builtinFlags(w);
+    return std::count(flags.begin(), flags.end(), true);
+}
+
+} // namespace
+
+class TamrixTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartSpeaksTheDefaultLanguageAndStoresIt();
+    void storedLanguageTexts_data();
+    void storedLanguageTexts();
+    void storedValueOfAnotherTypeEndsTheStartUp();
+    void interfaceFontGoesToTheFourteenComponents();
+    void languageMenuRecaptionsAtOnceAndSurvivesARestart();
+    void pagesAreEnabledOnlyWhileShown();
+    void searchListsWhatTheMasksMatch();
+    void stopDuringASearchEndsItAtTheDocumentedPoints();
+    void closeDuringASearchWaitsForTheSearchToEnd();
+    void errorEscapingAHandlerShowsOnlyInTheStatusLine();
+};
+
+void TamrixTest::firstStartSpeaksTheDefaultLanguageAndStoresIt() {
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    const std::int32_t base = lang::DefaultLanguageBase();
+    lang::LangBase = base;
+    QCOMPARE(w.windowTitle(), QString::fromStdString(lang::LangText(1) + lang::LangText(2)));
+    QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(base));
+    QCOMPARE(w.statusText(), QString());
+    QCOMPARE(w.suiCheckListBox1->count(), 1u);
+    QCOMPARE(w.suiCheckListBox1->text(0), std::string_view());
+    QVERIFY(!w.suiCheckListBox1->checked(0));
+    std::vector<bool> expected(27, true);
+    expected[0] = false; // "*.log" stays clear
+    QCOMPARE(builtinFlags(w), expected);
+    QCOMPARE(w.cbFileTypeList->text(0), std::string_view("*.log"));
+    QCOMPARE(w.eFileType->text(), QString("*.tmp,*.~*"));
+    QCOMPARE(w.components().size(), 30u);
+}
+
+void TamrixTest::storedLanguageTexts_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("searchCaption"); // empty: the default language's
+    QTest::addColumn<QString>("status");
+    QTest::newRow("traditional") << "30000" << "搜索" << "";
+    QTest::newRow("leading blank") << " 30000" << "搜索" << "";
+    QTest::newRow("hex") << "$9C40" << "検索" << "";
+    QTest::newRow("english") << "20000" << "Search" << "";
+    QTest::newRow("trailing blank") << "30000 " << "" << "'30000 ' is not a valid integer value";
+    QTest::newRow("no number") << "abc" << "" << "'abc' is not a valid integer value";
+    QTest::newRow("unknown base") << "12345" << ""
+                                  << "'12345' is not a known language; the default language is used";
+}
+
+void TamrixTest::storedLanguageTexts() {
+    QFETCH(QString, stored);
+    QFETCH(QString, searchCaption);
+    QFETCH(QString, status);
+    test::WindowSandbox sandbox;
+    lang::WriteRegString("BeginStr", stored.toStdString(), kLanguageKey);
+    TFTamrix w;
+    const bool fallsBack = searchCaption.isEmpty();
+    if (fallsBack) {
+        lang::LangBase = lang::DefaultLanguageBase();
+        searchCaption = QString::fromStdString(lang::LangText(5));
+    }
+    QCOMPARE(w.suiButton2->text(), searchCaption);
+    QCOMPARE(w.statusText(), status);
+    // A bad stored value no longer ends the start-up: the rest still runs and the
+    // default language replaces it in the store.
+    QCOMPARE(checkedCount(w), 26);
+    if (fallsBack)
+        QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(lang::DefaultLanguageBase()));
+}
+
+void TamrixTest::storedValueOfAnotherTypeEndsTheStartUp() {
+    test::WindowSandbox sandbox;
+    store(kLanguageKey, "BeginStr", {platform::kRegDword, std::string("\x20\x4e\0\0", 4)});
+    TFTamrix w;
+    QCOMPARE(w.statusText(), QString("Invalid data type for 'BeginStr'"));
+    QCOMPARE(w.suiButton2->text(), QString("搜索")); // design captions stay
+    QCOMPARE(w.suiButton1->text(), QString("全部清除"));
+    QCOMPARE(checkedCount(w), 0);
+    QVERIFY(w.WebBrowser2 != nullptr);
+}
+
+void TamrixTest::interfaceFontGoesToTheFourteenComponents() {
+    test::WindowSandbox sandbox;
+    lang::WriteRegString("FontPackage", "DejaVu Serif",
+                         "SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts");
+    TFTamrix w;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             w.suiButton1, w.suiButton2, w.suiButton3, w.suiButton4, w.suiButton5, w.suiButton6,
+             w.suiCheckListBox1, w.suiCheckListBox2, w.cbFileTypeList, w.DirectoryListBox1,
+             w.suiPageControl1->tabBar(), w.suiTabSheet1, w.suiTabSheet2}) {
+        QCOMPARE(widget->font().family(), QString("DejaVu Serif"));
+        QCOMPARE(widget->font().pointSize(), 9);
+    }
+    QCOMPARE(w.suiForm1->titleFont().family(), QString("DejaVu Serif"));
+    QVERIFY(!w.suiForm1->titleFont().bold());
+    QVERIFY(w.suiForm1->titleColor() != QColor(Qt::white));
+}
+
+void TamrixTest::languageMenuRecaptionsAtOnceAndSurvivesARestart() {
+    test::WindowSandbox sandbox;
+    {
+        TFTamrix w;
+        QCOMPARE(w.PopupMenu1->actions(), (QList<QAction*>{w.N1, w.English1, w.N2, w.N3}));
+        w.N3->trigger();
+        QCOMPARE(captions(w), (QStringList{"Pellmora2.4", "Pellmora2.4", "すべて削除", "検索", "停止",
+                                           "総合検索", "削除", "系統削除", "ディレクトリ", "ファイルの種類"}));
+        w.English1->trigger();
+        QCOMPARE(w.suiButton1->text(), QString("Del All "));
+        w.N1->trigger();
+        QCOMPARE(w.suiPageControl1->tabText(1), QString("垃圾文件类型"));
+        w.N2->trigger();
+        QCOMPARE(w.suiButton6->text(), QString("清除系統垃圾"));
+        QCOMPARE(w.N2->text(), QString("繁體")); // menu captions never change
+    }
+    TFTamrix again;
+    QCOMPARE(again.suiButton4->text(), QString("全盤搜索"));
+    QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::string("30000"));
+}
+
+void TamrixTest::pagesAreEnabledOnlyWhileShown() {
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    QCOMPARE(w.suiPageControl1->currentWidget(), static_cast<QWidget*>(w.suiTabSheet1));
+    QVERIFY(w.suiTabSheet1->isEnabled());
+    QVERIFY(!w.suiTabSheet2->isEnabled());
+    w.suiPageControl1->setCurrentWidget(w.suiTabSheet2);
+    QVERIFY(w.suiTabSheet2->isEnabled());
+    QVERIFY(!w.suiTabSheet1->isEnabled());
+    w.suiPageControl1->setCurrentWidget(w.suiTabSheet1);
+    QVERIFY(w.suiTabSheet1->isEnabled());
+    QVERIFY(!w.suiTabSheet2->isEnabled());
+}
+
+void TamrixTest::searchListsWhatTheMasksMatch() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"a.tmp", "setup.$$$", ".hidden/x.tmp", "sub/b.bak", "sub/.c.old", "link -> sub",
+               "debug.log"});
+    TFTamrix w;
+    w.DirectoryListBox1->setDirectory(tree.root());
+    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+    auto found = listed(*w.suiCheckListBox1);
+    std::sort(found.begin(), found.end());
+    const std::vector<std::string> expected = {tree.path("a.tmp"), tree.path("a.tmp"),
+                                               tree.path("setup.$$$"), tree.path("setup.$$$"),
+                                               tree.path("setup.$$$"), tree.path("sub/.c.old"),
+                                               tree.path("sub/b.bak")};
+    auto sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    QCOMPARE(found, sortedExpected);
+    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i) QVERIFY(!w.suiCheckListBox1->checked(i));
+    QCOMPARE(w.suiCheckListBox1->model()->rowCount(), 7); // all published to the view
+    QVERIFY(w.statusText().startsWith(QString::fromStdString(tree.root())));
+}
+
+void TamrixTest::stopDuringASearchEndsItAtTheDocumentedPoints() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"a.tmp", "b.tmp", "deeper/c.tmp"});
+    TFTamrix w;
+    w.eFileType->setText("*.tmp");
+    w.DirectoryListBox1->setDirectory(tree.root());
+    StopRequested = true; // a Stop pressed while no search runs has no effect
+    // Stop arrives at the first dispatch of pending events inside the search.
+    QTimer::singleShot(0, &w, [&w] { QTest::mouseClick(w.suiButton3, Qt::LeftButton); });
+    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+    // Typed "*.tmp" and built-in "*.tmp" each append one hit; "deeper" is never walked.
+    QCOMPARE(w.suiCheckListBox1->count(), 2u);
+    for (const auto& path : listed(*w.suiCheckListBox1)) QVERIFY(path.find("deeper") == std::string::npos);
+    QVERIFY(StopRequested);
+}
+
+void TamrixTest::closeDuringASearchWaitsForTheSearchToEnd() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"one/a.tmp", "two/b.tmp"});
+    TFTamrix w;
+    w.show();
+    w.DirectoryListBox1->setDirectory(tree.root());
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, &w, [&] {
+        w.close();
+        visibleAfterClose = w.isVisible();
+    });
+    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(w.suiCheckListBox1->count(), 4u); // the search ran to its end
+    QVERIFY(!w.isVisible());                    // then the close took effect
+}
+
+void TamrixTest::errorEscapingAHandlerShowsOnlyInTheStatusLine() {
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    w.setStatusText("before");
+    QTimer::singleShot(0, &w, [] { throw std::runtime_error("Something failed"); });
+    QTest::qWait(20);
+    QCOMPARE(w.statusText(), QString("Something failed"));
+}
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TApplication app(argc, argv);
+    TamrixTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tamrix_test.moc"
