@@ -2,8 +2,11 @@
 // Junk-file masks with the wildcard rules of the Windows directory listing: `*` and `?`
 // as FindFirstFile applies them (with its DOS_STAR, DOS_QM and DOS_DOT translation, and
 // "*.*" meaning every name), compared without regard to case, long names only.
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace pellmora::search {
 
@@ -11,6 +14,8 @@ class Mask {
 public:
     explicit Mask(std::string_view text);
 
+    // Safe to call from several threads at once; allocates nothing unless the mask is
+    // hundreds of wildcards long.
     bool matches(std::string_view name) const;
 
     // An empty mask, one holding a path separator, or one with characters no file name
@@ -18,7 +23,24 @@ public:
     bool matchesNothing() const { return m_nothing; }
 
 private:
-    std::string m_pattern; // translated and case-folded
+    enum class Op : std::uint8_t { Literal, Star, DosStar, DosQm, DosDot };
+    struct Element {
+        Op op;
+        char32_t symbol; // case-folded character, for Literal only
+    };
+    struct Symbol {
+        char32_t ch;   // case-folded character of the name
+        bool dot;      // it is a '.'
+        bool finalDot; // it is the last '.' of the name
+    };
+
+    void translate(std::string_view text, bool hadTrailingDot);
+    void step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
+              std::span<std::uint64_t> walked) const;
+    bool accepts(std::span<const std::uint64_t> states) const;
+
+    std::vector<Element> m_elements;
+    std::size_t m_acceptFrom = 0; // every element from here on can match nothing at the end
     bool m_nothing = false;
     bool m_everything = false;
 };
