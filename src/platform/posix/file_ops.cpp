@@ -1,0 +1,88 @@
+#include "platform/file_ops.h"
+
+#include "platform/posix/safe_path.h"
+#include "platform/posix/trash.h"
+#include "platform/posix/trash_info.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellmora::platform {
+
+namespace {
+
+// A relative path names a file under the current folder; the trash records absolute
+// paths, and the kernel's name for the current folder holds no links.
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return {};
+    std::string absolute = std::string(cwd) + "/" + path;
+    std::free(cwd);
+    return absolute;
+}
+
+std::string joinedPath(const PathParts& parts, std::size_t folderCount) {
+    std::string joined;
+    for (std::size_t i = 0; i < folderCount; ++i)
+        joined += "/" + parts.folders[i];
+    return joined;
+}
+
+std::string userDataHome() {
+    const char* home = std::getenv("HOME");
+    std::string passwdHome;
+    if (!home || !*home) {
+        // No HOME: the account's home folder, as a login would have set it.
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+            passwdHome = found->pw_dir;
+        home = passwdHome.c_str();
+    }
+    return dataHomeFolder(std::getenv("XDG_DATA_HOME"), home);
+}
+
+} // namespace
+
+bool deleteFile(const std::string& path) {
+    OpenedParent opened;
+    if (!openParent(path, false, opened)) return false;
+    // Flags 0: a folder is refused (EISDIR), as the Windows delete refuses one.
+    return ::unlinkat(opened.parentFd(), opened.name.c_str(), 0) == 0;
+}
+
+bool moveToTrash(const std::string& path) {
+    const PathParts parts = splitPath(absolutePath(path));
+    if (!parts.valid) return false;
+    const std::string original = joinedPath(parts, parts.folders.size()) + "/" + parts.name;
+    OpenedParent opened;
+    if (!openParent(original, true, opened)) return false;
+    struct stat st {};
+    if (::fstatat(opened.parentFd(), opened.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(st.st_mode))
+        return false;
+
+    const std::time_t now = std::time(nullptr);
+    bool otherDevice = false;
+    if (auto home = openHomeTrash(userDataHome(), st.st_dev, otherDevice))
+        return moveIntoTrash(*home, opened.parentFd(), opened.name, original, now) == 0;
+    // A home trash that could not be made is a failure, not a reason to use another trash.
+    if (!otherDevice) return false;
+
+    // Never copied across devices: the file goes to its own volume's trash or nowhere.
+    const std::size_t top = topdirIndex(opened.devices, st.st_dev);
+    if (top >= opened.levels.size()) return false;
+    const auto volume = openVolumeTrash(opened.levels[top].get(), ::getuid());
+    if (!volume) return false;
+    const std::string topdir = top == 0 ? "/" : joinedPath(parts, top);
+    return moveIntoTrash(*volume, opened.parentFd(), opened.name,
+                         relativeToTopdir(original, topdir), now) == 0;
+}
+
+} // namespace pellmora::platform

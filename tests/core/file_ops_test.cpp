@@ -1,0 +1,252 @@
+#include "platform/file_ops.h"
+
+#include "test_tree.h"
+
+#include <ctime>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pellmora::platform {
+namespace {
+
+using test::TempTree;
+
+// Sets (or, with nullopt, removes) one environment variable for a test's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Runs a test from another current folder and returns to the old one.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::string& folder) : m_old(::getcwd(nullptr, 0)) {
+        EXPECT_EQ(::chdir(folder.c_str()), 0);
+    }
+    ~ScopedCwd() {
+        if (m_old && ::chdir(m_old) != 0) ADD_FAILURE() << "cannot return to " << m_old;
+        std::free(m_old);
+    }
+
+private:
+    char* m_old;
+};
+
+// True when the entry itself exists; a link counts even when its target does not.
+bool present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+TEST(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
+    struct Case {
+        std::string path;
+        bool deleted;
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"a.tmp", true, {"a.tmp"}, {"real/inner.tmp"}},
+        {"link.tmp", true, {"link.tmp"}, {"target.txt"}}, // the link goes, its target stays
+        {"dangling.tmp", true, {"dangling.tmp"}, {}},
+        {"bad\xff\xfe.tmp", true, {"bad\xff\xfe.tmp"}, {}}, // a name that is not UTF-8
+        {"real//inner.tmp", true, {"real/inner.tmp"}, {}},
+        {"dir", false, {}, {"dir"}}, // folders are never removed
+        {"missing.tmp", false, {}, {}},
+        {"via/inner.tmp", false, {}, {"real/inner.tmp"}}, // via -> real
+        {"real/./inner.tmp", false, {}, {"real/inner.tmp"}},
+        {"real/../a.tmp", false, {}, {"a.tmp"}},
+        {"a.tmp/", false, {}, {"a.tmp"}},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.make({"a.tmp", "dir/", "target.txt", "link.tmp -> target.txt",
+                   "dangling.tmp -> missing", "bad\xff\xfe.tmp", "real/inner.tmp", "via -> real"});
+        EXPECT_EQ(deleteFile(tree.path(c.path)), c.deleted) << c.path;
+        for (const auto& name : c.gone)
+            EXPECT_FALSE(present(tree.path(name))) << c.path;
+        for (const auto& name : c.kept)
+            EXPECT_TRUE(present(tree.path(name))) << c.path;
+    }
+    EXPECT_FALSE(deleteFile(""));
+}
+
+TEST(DeleteFile, RelativePathStartsAtTheCurrentFolderWithTheSameChecks) {
+    TempTree tree;
+    tree.make({"real/a.tmp", "real/b.tmp", "via -> real"});
+    const ScopedCwd cwd(tree.root());
+    EXPECT_TRUE(deleteFile("real/a.tmp"));
+    EXPECT_FALSE(present(tree.path("real/a.tmp")));
+    EXPECT_FALSE(deleteFile("via/b.tmp"));
+    EXPECT_TRUE(present(tree.path("real/b.tmp")));
+}
+
+// A scratch home whose trash is $XDG_DATA_HOME/Trash under the tree.
+class MoveToTrash : public ::testing::Test {
+protected:
+    std::string trashPath(const std::string& relative) const {
+        return m_tree.path("data/Trash/" + relative);
+    }
+    std::string infoOf(const std::string& entry) const {
+        return readFile(trashPath("info/" + entry + ".trashinfo"));
+    }
+    bool infoFolderEmpty() const {
+        const std::string info = trashPath("info");
+        return !present(info) || std::filesystem::is_empty(info);
+    }
+
+    TempTree m_tree;
+    ScopedEnv m_home{"HOME", m_tree.path("home")};
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_tree.path("data")};
+};
+
+TEST_F(MoveToTrash, FileLandsInFilesWithItsPathAndLocalDeletionDate) {
+    m_tree.makeFile("work/a.tmp", "payload");
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(moveToTrash(m_tree.path("work/a.tmp")));
+    const std::time_t after = std::time(nullptr);
+
+    EXPECT_FALSE(present(m_tree.path("work/a.tmp")));
+    EXPECT_EQ(readFile(trashPath("files/a.tmp")), "payload");
+    const auto info = lines(infoOf("a.tmp"));
+    ASSERT_EQ(info.size(), 3u);
+    EXPECT_EQ(info[0], "[Trash Info]");
+    EXPECT_EQ(info[1], "Path=" + m_tree.path("work/a.tmp"));
+    const std::string date = info[2].substr(info[2].find('=') + 1);
+    ASSERT_TRUE(info[2].starts_with("DeletionDate=") &&
+                std::regex_match(date, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")))
+        << info[2];
+    std::tm local{};
+    ::strptime(date.c_str(), "%Y-%m-%dT%H:%M:%S", &local);
+    local.tm_isdst = -1;
+    const std::time_t recorded = std::mktime(&local);
+    EXPECT_GE(recorded, before);
+    EXPECT_LE(recorded, after);
+}
+
+TEST_F(MoveToTrash, TakenNamesAreNeverOverwritten) {
+    m_tree.makeFile("one/a.tmp", "first");
+    m_tree.makeFile("two/a.tmp", "second");
+    m_tree.makeFile("three/a.tmp", "third");
+    m_tree.makeFile("data/Trash/files/b.tmp", "orphan"); // an item whose info file is lost
+    m_tree.makeFile("work/b.tmp", "new");
+    for (const char* path : {"one/a.tmp", "two/a.tmp", "three/a.tmp", "work/b.tmp"})
+        ASSERT_TRUE(moveToTrash(m_tree.path(path))) << path;
+
+    EXPECT_EQ(readFile(trashPath("files/a.tmp")), "first");
+    EXPECT_EQ(readFile(trashPath("files/a.tmp.2")), "second");
+    EXPECT_EQ(readFile(trashPath("files/a.tmp.3")), "third");
+    EXPECT_EQ(lines(infoOf("a.tmp.2")).at(1), "Path=" + m_tree.path("two/a.tmp"));
+    EXPECT_EQ(readFile(trashPath("files/b.tmp")), "orphan");
+    EXPECT_EQ(readFile(trashPath("files/b.tmp.2")), "new");
+    EXPECT_FALSE(present(trashPath("info/b.tmp.trashinfo")));
+}
+
+TEST_F(MoveToTrash, MissingDataFoldersAreCreatedPrivateAndNothingLandsInTheCurrentFolder) {
+    struct Case {
+        std::optional<std::string> dataHome; // relative to the tree; nullopt: unset
+        std::string trash;
+        std::vector<std::string> created;
+    };
+    const Case cases[] = {
+        {std::nullopt, "home/.local/share/Trash", {"home/.local", "home/.local/share"}},
+        {"new/data", "new/data/Trash", {"new", "new/data"}},
+    };
+    for (const Case& c : cases) {
+        TempTree scratch;
+        scratch.make({"home/", "cwd/", "a.tmp"});
+        const ScopedEnv home("HOME", scratch.path("home"));
+        const ScopedEnv dataHome(
+            "XDG_DATA_HOME", c.dataHome ? std::optional(scratch.path(*c.dataHome)) : std::nullopt);
+        const ScopedCwd cwd(scratch.path("cwd"));
+        ASSERT_TRUE(moveToTrash(scratch.path("a.tmp"))) << c.trash;
+        EXPECT_TRUE(present(scratch.path(c.trash + "/files/a.tmp"))) << c.trash;
+        EXPECT_TRUE(present(scratch.path(c.trash + "/info/a.tmp.trashinfo"))) << c.trash;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path("cwd"))) << c.trash;
+        auto folders = c.created;
+        for (const char* sub : {"", "/files", "/info"})
+            folders.push_back(c.trash + sub);
+        for (const auto& folder : folders) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(scratch.path(folder).c_str(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        }
+    }
+}
+
+TEST_F(MoveToTrash, NamesKeepTheirBytesAndThePathIsPercentEncoded) {
+    struct Case {
+        std::string name;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"bad\xff\xfe.tmp", "bad%FF%FE.tmp"},
+        {"a b%c.tmp", "a%20b%25c.tmp"},
+        {"\xc3\xa9t\xc3\xa9.tmp", "%C3%A9t%C3%A9.tmp"},
+    };
+    for (const Case& c : cases) {
+        m_tree.makeFile("work/" + c.name, c.name);
+        ASSERT_TRUE(moveToTrash(m_tree.path("work/" + c.name))) << c.encoded;
+        EXPECT_EQ(readFile(trashPath("files/" + c.name)), c.name) << c.encoded;
+        EXPECT_EQ(lines(infoOf(c.name)).at(1), "Path=" + m_tree.path("work/" + c.encoded));
+    }
+}
+
+TEST_F(MoveToTrash, LinkIsTrashedAsALink) {
+    m_tree.make({"target.txt", "link.tmp -> target.txt"});
+    ASSERT_TRUE(moveToTrash(m_tree.path("link.tmp")));
+    EXPECT_FALSE(present(m_tree.path("link.tmp")));
+    EXPECT_EQ(readFile(m_tree.path("target.txt")), "x");
+    EXPECT_EQ(std::filesystem::read_symlink(trashPath("files/link.tmp")), "target.txt");
+}
+
+TEST_F(MoveToTrash, RelativePathIsRecordedAbsolute) {
+    m_tree.make({"work/a.tmp"});
+    const ScopedCwd cwd(m_tree.path("work"));
+    ASSERT_TRUE(moveToTrash("a.tmp"));
+    EXPECT_EQ(lines(infoOf("a.tmp")).at(1), "Path=" + m_tree.path("work/a.tmp"));
+}
+
+TEST_F(MoveToTrash, RefusedPathsChangeNothingAndLeaveNoInfoFile) {
+    m_tree.make({"real/inner.tmp", "via -> real", "dir/", "data/Trash/info/"});
+    for (const std::string& path :
+         {m_tree.path("via/inner.tmp"), m_tree.path("missing.tmp"), m_tree.path("dir"),
+          m_tree.path("real/./inner.tmp"), std::string()}) {
+        EXPECT_FALSE(moveToTrash(path)) << path;
+        EXPECT_TRUE(present(m_tree.path("real/inner.tmp"))) << path;
+        EXPECT_TRUE(present(m_tree.path("dir"))) << path;
+        EXPECT_TRUE(infoFolderEmpty()) << path;
+    }
+}
+
+} // namespace
+} // namespace pellmora::platform
