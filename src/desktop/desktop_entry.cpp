@@ -1,0 +1,129 @@
+#include "desktop/desktop_entry.h"
+
+namespace pellmora::desktop {
+
+namespace {
+
+// Characters that make a command-line argument need quotes. A carriage return is not
+// among the reserved ones, but some launchers split on it, so it is quoted as well.
+constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
+
+// Whether the file can hold the text: UTF-8, and no control character but the three that
+// escapeEntryString writes as escapes.
+bool isCarried(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f) return false;
+    }
+    return isValidUtf8(text);
+}
+
+// The length of the sequence that lead starts and the smallest code point it may encode;
+// zero length for a byte that can't start one.
+struct Lead {
+    std::size_t length;
+    char32_t minimum;
+};
+
+Lead leadOf(unsigned char byte) {
+    if (byte < 0x80) return {1, 0};
+    if ((byte & 0xe0) == 0xc0) return {2, 0x80};
+    if ((byte & 0xf0) == 0xe0) return {3, 0x800};
+    if ((byte & 0xf8) == 0xf0) return {4, 0x10000};
+    return {0, 0};
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto first = static_cast<unsigned char>(text[i]);
+        const Lead lead = leadOf(first);
+        if (lead.length == 0 || text.size() - i < lead.length) return false;
+        char32_t code = lead.length == 1 ? first : first & (0x7f >> lead.length);
+        for (std::size_t k = 1; k < lead.length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        if (code < lead.minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += lead.length;
+    }
+    return true;
+}
+
+std::string escapeEntryString(std::string_view value) {
+    const std::size_t firstKept = value.find_first_not_of(' ');
+    const std::size_t lastKept = value.find_last_not_of(' ');
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        switch (value[i]) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ' ':
+            // Readers drop the blanks around a value; only those need the escape.
+            out += (i < firstKept || i > lastKept) ? "\\s" : " ";
+            break;
+        default:
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+std::string quoteExecArgument(std::string_view argument) {
+    const bool quoted =
+        argument.empty() || argument.find_first_of(kReserved) != std::string_view::npos;
+    std::string out;
+    out.reserve(argument.size() + 8);
+    if (quoted) out += '"';
+    for (const char c : argument) {
+        if (c == '%')
+            out += '%';
+        else if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            out += '\\';
+        out += c;
+    }
+    if (quoted) out += '"';
+    return out;
+}
+
+std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name) {
+    const std::size_t start = name.find_first_not_of('/');
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::string_view display = name.substr(start);
+    if (display.find('/') != std::string_view::npos) return std::nullopt;
+    const std::size_t slash = target.rfind('/');
+    if (target.empty() || target.front() != '/' || slash + 1 == target.size()) return std::nullopt;
+    if (!isCarried(target) || !isCarried(display)) return std::nullopt;
+
+    // A program in the root folder works there; the root keeps its one separator.
+    const std::string folder(slash == 0 ? std::string_view("/") : target.substr(0, slash));
+    std::string icon = folder;
+    if (icon.back() != '/') icon += '/';
+    icon += kIconFileName;
+
+    const std::string shown = escapeEntryString(display);
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+    text += "Name=" + shown + "\n";
+    text += "Comment=" + shown + "\n";
+    text += "Exec=" + escapeEntryString(quoteExecArgument(target)) + "\n";
+    text += "Path=" + escapeEntryString(folder) + "\n";
+    text += "Icon=" + escapeEntryString(icon) + "\n";
+    text += "Terminal=false\nCategories=Utility;System;\n";
+    return DesktopEntry{std::string(display) + ".desktop", std::move(text)};
+}
+
+} // namespace pellmora::desktop

@@ -1,0 +1,118 @@
+#include "platform/desktop_folder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellmora::platform {
+
+namespace {
+
+std::string trimTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string_view skipBlanks(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// The file is shell syntax: inside the double quotes a backslash keeps the next
+// character literally.
+std::string unescapeShell(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// The desktop folder that one line of user-dirs.dirs names, as in
+// XDG_DESKTOP_DIR="$HOME/Desktop"; nothing for any other line. The value is either
+// relative to the home folder or a full path; the format allows nothing else.
+std::optional<std::string> desktopDirFromLine(std::string_view line, const std::string& home) {
+    constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
+    line = skipBlanks(line);
+    if (!line.starts_with(kKey)) return std::nullopt;
+    line = skipBlanks(line.substr(kKey.size()));
+    if (!line.starts_with('=')) return std::nullopt;
+    line = skipBlanks(line.substr(1));
+    if (!line.starts_with('"')) return std::nullopt;
+    std::size_t end = 1;
+    while (end < line.size() && line[end] != '"')
+        end += line[end] == '\\' ? 2 : 1;
+    if (end >= line.size()) return std::nullopt;
+    const std::string_view raw = line.substr(1, end - 1);
+
+    constexpr std::string_view kHome = "$HOME";
+    if (raw.starts_with(kHome) && (raw.size() == kHome.size() || raw[kHome.size()] == '/')) {
+        const std::string rest = unescapeShell(raw.substr(kHome.size()));
+        const std::string joined = home == "/" ? rest : home + rest;
+        return joined.empty() ? std::string("/") : joined;
+    }
+    if (raw.starts_with('/')) return unescapeShell(raw);
+    return std::nullopt;
+}
+
+// The user's configuration folder: XDG_CONFIG_HOME when it is a full path, else
+// ~/.config.
+std::string configFolder(const std::string& home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return config;
+    return (home == "/" ? std::string() : home) + "/.config";
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> desktopFolder() {
+    const char* homeValue = std::getenv("HOME");
+    if (!homeValue || homeValue[0] == '\0') return std::nullopt;
+    const std::string home = trimTrailingSeparators(homeValue);
+
+    std::optional<std::string> folder;
+    std::ifstream dirs(configFolder(home) + "/user-dirs.dirs");
+    // As when the shell sources the file, the last line that sets the folder wins.
+    for (std::string line; std::getline(dirs, line);)
+        if (auto named = desktopDirFromLine(line, home)) folder = std::move(named);
+    if (!folder) folder = (home == "/" ? std::string() : home) + "/Desktop";
+
+    // A configured desktop that is missing is not replaced by ~/Desktop: that folder is
+    // not what the desktop shows.
+    std::error_code error;
+    if (!std::filesystem::is_directory(*folder, error)) return std::nullopt;
+    return trimTrailingSeparators(*folder);
+}
+
+bool writeShortcutFile(const std::string& path, std::string_view text) {
+    const std::size_t slash = path.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                       ".pellmora-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // fchmod, unlike the mode given to open, is not narrowed by the umask. No sync: the
+    // file is written anew at the next start anyway.
+    bool written = ::fchmod(fd, 0755) == 0 && writeAll(fd, text);
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+} // namespace pellmora::platform
