@@ -10,6 +10,7 @@
 #include "lang/settings_store.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
+#include "removal/cleanup_script.h"
 #include "search/builtin_masks.h"
 #include "search/walk.h"
 #include "ui_tamrix.h"
@@ -41,7 +42,9 @@ QString langText(int row) { return QString::fromStdString(lang::LangText(row)); 
 
 } // namespace
 
-TFTamrix::TFTamrix(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()) {
+TFTamrix::TFTamrix(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()),
+      m_executablePath(platform::executablePath()) {
     setWindowFlag(Qt::Window);
     m_ui->setupUi(this);
     // Non-visual components have no place in the designer's widget tree.
@@ -99,6 +102,10 @@ TFTamrix::TFTamrix(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
     cbFileTypeList->entries().publish();
     suiTabSheet2->setEnabled(false);
+    QStringList script;
+    for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
+        script << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    MBat->setPlainText(script.join('\n'));
     applyDesignFonts();
     setGeometry(234, 117, 746, 529); // where designed, not centred
 
@@ -143,7 +150,7 @@ void TFTamrix::FormCreate() {
             }
         }
         ApplyLanguage();
-        desktop::CreateDesktopShortcut(platform::executablePath(),
+        desktop::CreateDesktopShortcut(m_executablePath,
                                        platform::pathSeparator() + lang::LangText(1));
         WebBrowser2->Navigate(langText(13));
         const std::size_t masks = cbFileTypeList->count();
@@ -233,9 +240,35 @@ void TFTamrix::WalkFolder(const std::string& folder) {
     search::WalkFolder(*this, folder);
 }
 
-void TFTamrix::suiButton5Click() {}
-void TFTamrix::suiButton1Click() {}
-void TFTamrix::suiButton6Click() {}
+void TFTamrix::suiButton5Click() {
+    runHandler([this] {
+        removal::RemoveFiles(*this, removal::RemovalMode::Checked);
+        suiCheckListBox1->entries().publish();
+    });
+}
+
+void TFTamrix::suiButton1Click() {
+    runHandler([this] {
+        removal::RemoveFiles(*this, removal::RemovalMode::All);
+        suiCheckListBox1->entries().publish();
+    });
+}
+
+void TFTamrix::suiButton6Click() {
+    runHandler([this] {
+        StopRequested = false;
+        suiButton6->setEnabled(false);
+        // The lock runs from the click, before the script is written.
+        Timer1->start();
+        if (!Timer1->isActive()) throw std::runtime_error("Not enough timers available");
+        const auto platform = removal::nativeScriptPlatform();
+        const std::string path = removal::scriptPathBeside(m_executablePath, platform);
+        std::vector<std::string> lines;
+        for (const QString& line : MBat->toPlainText().split('\n')) lines.push_back(line.toStdString());
+        removal::writeScriptFile(path, removal::cleanupScriptBytes(lines, platform));
+        removal::scriptLauncher()(path);
+    });
+}
 
 void TFTamrix::Timer1Timer() {
     runHandler([this] {
@@ -289,3 +322,13 @@ bool TFTamrix::stopRequested() { return StopRequested; }
 void TFTamrix::setStatus(std::string_view text) { setStatusText(text); }
 void TFTamrix::appendFound(std::string_view path) { suiCheckListBox1->append(path); }
 void TFTamrix::processPendingEvents() { QCoreApplication::processEvents(); }
+
+std::size_t TFTamrix::foundCount() { return suiCheckListBox1->count(); }
+std::string TFTamrix::foundText(std::size_t index) { return std::string(suiCheckListBox1->text(index)); }
+bool TFTamrix::foundChecked(std::size_t index) { return suiCheckListBox1->checked(index); }
+void TFTamrix::clearFound() { suiCheckListBox1->clear(); }
+void TFTamrix::clearScratch() { suiCheckListBox2->clear(); }
+void TFTamrix::appendScratch(std::string_view text) { suiCheckListBox2->append(text); }
+std::size_t TFTamrix::scratchCount() { return suiCheckListBox2->count(); }
+std::string TFTamrix::scratchText(std::size_t index) { return std::string(suiCheckListBox2->text(index)); }
+void TFTamrix::setDeleteAllEnabled(bool enabled) { suiButton1->setEnabled(enabled); }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: its components from the window description, its handlers and the
 // start-up sequence.
+#include "removal/removal_pass.h"
 #include "search/search_host.h"
 
 #include <QWidget>
@@ -35,7 +36,9 @@ class TApplicationEvents;
 // Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
 extern bool StopRequested;
 
-class TFTamrix : public QWidget, private pellmora::search::SearchHost {
+class TFTamrix : public QWidget,
+                 private pellmora::search::SearchHost,
+                 private pellmora::removal::RemovalHost {
     Q_OBJECT
 public:
     explicit TFTamrix(QWidget* parent = nullptr);
@@ -75,6 +78,10 @@ public:
 
     // The window's component list, in creation order.
     const std::vector<QObject*>& components() const { return m_components; }
+    // The program's own path: the cleanup script is written beside it. Tests point it
+    // into a scratch folder.
+    const std::string& executablePath() const { return m_executablePath; }
+    void setExecutablePath(std::string path) { m_executablePath = std::move(path); }
     QString statusText() const;
     void setStatusText(std::string_view text);
 
@@ -120,8 +127,20 @@ private:
     void appendFound(std::string_view path) override;
     void processPendingEvents() override;
 
+    // RemovalHost (status, appends and dispatch are shared with the search)
+    std::size_t foundCount() override;
+    std::string foundText(std::size_t index) override;
+    bool foundChecked(std::size_t index) override;
+    void clearFound() override;
+    void clearScratch() override;
+    void appendScratch(std::string_view text) override;
+    std::size_t scratchCount() override;
+    std::string scratchText(std::size_t index) override;
+    void setDeleteAllEnabled(bool enabled) override;
+
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;
+    std::string m_executablePath;
     int m_handlerDepth = 0;
     bool m_closePending = false;
 };

@@ -116,7 +116,7 @@ std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::strin
     icon += kIconFileName;
 
     const std::string shown = escapeEntryString(display);
-    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.4\n";
     text += "Name=" + shown + "\n";
     text += "Comment=" + shown + "\n";
     text += "Exec=" + escapeEntryString(quoteExecArgument(target)) + "\n";

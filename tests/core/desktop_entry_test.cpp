@@ -81,7 +81,7 @@ TEST(DesktopEntryText, WholeEntryForAPlainTarget) {
     EXPECT_EQ(entry->fileName, "Pellmora.desktop");
     EXPECT_EQ(entry->text, "[Desktop Entry]\n"
                            "Type=Application\n"
-                           "Version=1.5\n"
+                           "Version=1.4\n"
                            "Name=Pellmora\n"
                            "Comment=Pellmora\n"
                            "Exec=/opt/pellmora/pellmora\n"
@@ -336,11 +336,8 @@ std::string validatorErrors(const std::string& file) {
     ::pclose(pipe);
     std::istringstream lines(output);
     std::string errors;
-    // Older validators know versions up to 1.4 only; the entry is the same under 1.4.
     for (std::string line; std::getline(lines, line);)
-        if (line.find(": error: ") != std::string::npos &&
-            line.find("is not a known version") == std::string::npos)
-            errors += line + "\n";
+        if (line.find(": error: ") != std::string::npos) errors += line + "\n";
     return errors;
 }
 

@@ -1,4 +1,5 @@
 #include "window_fixture.h"
+#include "test_registry.h"
 
 #include "app/application.h"
 #include "app/check_list_box.h"
@@ -254,11 +255,6 @@ void TamrixTest::errorEscapingAHandlerShowsOnlyInTheStatusLine() {
     QCOMPARE(w.statusText(), QString("Something failed"));
 }
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    TamrixTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+static pellmora::test::RegisterWindowTest<TamrixTest> registration;
 
 #include "tamrix_test.moc"

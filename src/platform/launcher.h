@@ -1,0 +1,12 @@
+#pragma once
+// Starting the cleanup script: a new process on its own, not waited for.
+#include <string>
+
+namespace pellmora::platform {
+
+// Starts the script file at `path` hidden, with no terminal and its output discarded.
+// The path is passed as it is, never parsed as a command line. False when the process
+// could not be started.
+bool startScript(const std::string& path);
+
+} // namespace pellmora::platform

@@ -1,0 +1,40 @@
+#pragma once
+// The cleanup script that Clear system writes beside the executable and starts: fixed
+// lines for each platform, written out unchanged.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pellmora::removal {
+
+enum class ScriptPlatform { Windows, Linux };
+
+// This build's platform.
+ScriptPlatform nativeScriptPlatform();
+
+std::span<const std::string_view> cleanupScriptLines(ScriptPlatform platform);
+std::string_view cleanupScriptName(ScriptPlatform platform); // "Del.bat" or "Del.sh"
+std::string_view scriptLineEnd(ScriptPlatform platform);     // CR LF or LF
+
+// The file's bytes: every line followed by the platform's line end, the last one too.
+std::string cleanupScriptBytes(std::span<const std::string> lines, ScriptPlatform platform);
+
+// Creates the file anew (replacing an old one) and writes the bytes in one piece.
+// Throws std::runtime_error "Cannot create file "<path>". <reason>" or "Stream write error".
+void writeScriptFile(const std::string& path, std::string_view bytes);
+
+// The executable's folder, up to and including its last separator, followed by the name.
+std::string scriptPathBeside(const std::string& executable, ScriptPlatform platform);
+
+} // namespace pellmora::removal
+
+#include <functional>
+
+namespace pellmora::removal {
+
+// What starts the written script; tests put a fake in its place, so no test ever runs
+// the real script.
+using ScriptLauncher = std::function<bool(const std::string& path)>;
+ScriptLauncher& scriptLauncher();
+
+} // namespace pellmora::removal

@@ -1,0 +1,63 @@
+#include "removal/removal_pass.h"
+
+#include "lang/language.h"
+#include "platform/file_ops.h"
+
+#include <exception>
+
+namespace pellmora::removal {
+
+bool RecycleFile(const std::string& path) { return platform::moveToTrash(path); }
+
+namespace {
+
+class SystemRemover final : public FileRemover {
+public:
+    bool deleteFile(const std::string& path) override { return platform::deleteFile(path); }
+    bool recycleFile(const std::string& path) override { return RecycleFile(path); }
+};
+
+// One entry. The words are fetched for each file, in the language in force then.
+void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std::size_t index) {
+    const std::string path = host.foundText(index);
+    if (mode == RemovalMode::Checked && !host.foundChecked(index)) {
+        host.appendScratch(path);
+        return;
+    }
+    if (remover.deleteFile(path)) {
+        host.setStatus(lang::LangText(8) + path + lang::LangText(11));
+        return;
+    }
+    if (remover.recycleFile(path)) return;
+    host.setStatus(lang::LangText(8) + path + lang::LangText(12));
+    host.appendScratch(path);
+}
+
+} // namespace
+
+FileRemover& systemRemover() {
+    static SystemRemover remover;
+    return remover;
+}
+
+void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover) {
+    host.clearScratch();
+    if (mode == RemovalMode::All) host.setDeleteAllEnabled(false);
+    const std::size_t count = host.foundCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            removeEntry(host, mode, remover, i);
+        } catch (const std::exception&) {
+            // An entry that can't be handled (the list shrank meanwhile) is passed over.
+        }
+        host.processPendingEvents();
+    }
+    // The texts travel one by one, so a name holding a line break stays one entry.
+    host.clearFound();
+    const std::size_t stays = host.scratchCount();
+    for (std::size_t i = 0; i < stays; ++i) host.appendFound(host.scratchText(i));
+    host.clearScratch();
+    if (mode == RemovalMode::All) host.setDeleteAllEnabled(true);
+}
+
+} // namespace pellmora::removal

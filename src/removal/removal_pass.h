@@ -1,0 +1,55 @@
+#pragma once
+// The removal pass behind Delete and Delete all: each listed file is deleted for good,
+// or, where that fails, sent to the trash; the list is rebuilt from what stays.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pellmora::removal {
+
+// What the pass reads from and writes to the window: the found-files list, the hidden
+// scratch list that collects what stays, the status line and the event dispatch.
+class RemovalHost {
+public:
+    virtual std::size_t foundCount() = 0;
+    // Both throw when index lies past the list's current end.
+    virtual std::string foundText(std::size_t index) = 0;
+    virtual bool foundChecked(std::size_t index) = 0;
+    virtual void clearFound() = 0;
+    virtual void appendFound(std::string_view text) = 0;
+    virtual void clearScratch() = 0;
+    virtual void appendScratch(std::string_view text) = 0;
+    virtual std::size_t scratchCount() = 0;
+    virtual std::string scratchText(std::size_t index) = 0;
+    virtual void setStatus(std::string_view text) = 0;
+    virtual void processPendingEvents() = 0;
+    virtual void setDeleteAllEnabled(bool enabled) = 0;
+
+protected:
+    ~RemovalHost() = default;
+};
+
+// The two file operations, replaceable in tests.
+class FileRemover {
+public:
+    virtual bool deleteFile(const std::string& path) = 0;
+    virtual bool recycleFile(const std::string& path) = 0;
+
+protected:
+    ~FileRemover() = default;
+};
+
+// Moves one file to the trash; true when it got there.
+bool RecycleFile(const std::string& path);
+
+// The system's own delete and trash.
+FileRemover& systemRemover();
+
+enum class RemovalMode {
+    Checked, // Delete: only entries whose check flag is set
+    All,     // Delete all: every entry
+};
+
+void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover = systemRemover());
+
+} // namespace pellmora::removal

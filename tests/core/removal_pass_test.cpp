@@ -1,0 +1,173 @@
+#include "removal/removal_pass.h"
+
+#include "lang/language.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+
+namespace pellmora::removal {
+namespace {
+
+struct Entry {
+    std::string text;
+    bool checked = false;
+    bool operator==(const Entry&) const = default;
+};
+
+class FakeRemovalHost final : public RemovalHost {
+public:
+    std::vector<Entry> found;
+    std::vector<std::string> scratch;
+    std::vector<std::string> log; // "status X", "events", "deleteAll on/off"
+    std::function<void(FakeRemovalHost&)> onEvents;
+
+    std::size_t foundCount() override { return found.size(); }
+    std::string foundText(std::size_t i) override { return found.at(i).text; }
+    bool foundChecked(std::size_t i) override { return found.at(i).checked; }
+    void clearFound() override { found.clear(); }
+    void appendFound(std::string_view text) override { found.push_back({std::string(text)}); }
+    void clearScratch() override { scratch.clear(); }
+    void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
+    std::size_t scratchCount() override { return scratch.size(); }
+    std::string scratchText(std::size_t i) override { return scratch.at(i); }
+    void setStatus(std::string_view text) override { log.push_back("status " + std::string(text)); }
+    void processPendingEvents() override {
+        log.push_back("events");
+        if (onEvents) onEvents(*this);
+    }
+    void setDeleteAllEnabled(bool on) override { log.push_back(on ? "deleteAll on" : "deleteAll off"); }
+};
+
+// What each path's delete and trash attempts report; every call is recorded.
+class FakeRemover final : public FileRemover {
+public:
+    enum Outcome { Deleted, Recycled, Fails };
+    std::map<std::string, Outcome> outcomes; // missing paths fail both
+    std::vector<std::string> calls;
+
+    bool deleteFile(const std::string& path) override {
+        calls.push_back("delete " + path);
+        return outcome(path) == Deleted;
+    }
+    bool recycleFile(const std::string& path) override {
+        calls.push_back("recycle " + path);
+        return outcome(path) == Recycled;
+    }
+
+private:
+    Outcome outcome(const std::string& path) {
+        const auto it = outcomes.find(path);
+        return it == outcomes.end() ? Fails : it->second;
+    }
+};
+
+class RemovalPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = lang::LangBase;
+        lang::LangBase = lang::kEnglish;
+    }
+    void TearDown() override { lang::LangBase = m_saved; }
+    std::int32_t m_saved = 0;
+};
+
+TEST_F(RemovalPass, EachOutcomeDecidesStatusAndWhatStaysListed) {
+    FakeRemovalHost host;
+    host.found = {{"/t/deleted", true}, {"/t/recycled", true}, {"/t/fails", true},
+                  {"/t/unchecked", false}};
+    FakeRemover remover;
+    remover.outcomes = {{"/t/deleted", FakeRemover::Deleted}, {"/t/recycled", FakeRemover::Recycled}};
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete /t/deleted", "delete /t/recycled",
+                                                      "recycle /t/recycled", "delete /t/fails",
+                                                      "recycle /t/fails"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"status Del/t/deletedOK", "events", "events",
+                                                 "status Del/t/failsDefeated", "events", "events"}));
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/t/fails"}, {"/t/unchecked"}}));
+    EXPECT_TRUE(host.scratch.empty());
+}
+
+TEST_F(RemovalPass, DeleteAllIgnoresFlagsAndLocksItsButtonForThePass) {
+    FakeRemovalHost host;
+    host.found = {{"/a", false}, {"/b", true}, {"/c", false}};
+    FakeRemover remover;
+    remover.outcomes = {{"/a", FakeRemover::Deleted}, {"/c", FakeRemover::Recycled}};
+    RemoveFiles(host, RemovalMode::All, remover);
+    EXPECT_EQ(host.log.front(), "deleteAll off");
+    EXPECT_EQ(host.log.back(), "deleteAll on");
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/b"}})); // stays, its flag cleared
+}
+
+TEST_F(RemovalPass, EmptyListAndNoCheckedEntryTouchNothing) {
+    FakeRemovalHost host;
+    FakeRemover remover;
+    RemoveFiles(host, RemovalMode::All, remover);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"deleteAll off", "deleteAll on"}));
+    EXPECT_TRUE(host.found.empty());
+
+    host.log.clear();
+    host.found = {{"/x"}, {"/y"}, {""}};
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_TRUE(remover.calls.empty());
+    EXPECT_EQ(host.log, (std::vector<std::string>{"events", "events", "events"}));
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/x"}, {"/y"}, {""}}));
+}
+
+TEST_F(RemovalPass, TheEmptyStartEntryFailsBothAttemptsAndStays) {
+    FakeRemovalHost host;
+    host.found = {{""}};
+    FakeRemover remover;
+    RemoveFiles(host, RemovalMode::All, remover);
+    EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete ", "recycle "}));
+    EXPECT_EQ(host.log[1], "status DelDefeated");
+    EXPECT_EQ(host.found, (std::vector<Entry>{{""}}));
+}
+
+TEST_F(RemovalPass, APathListedTwiceGoesThroughBothTimes) {
+    FakeRemovalHost host;
+    host.found = {{"/dup", true}, {"/dup", true}};
+    FakeRemover remover;
+    remover.outcomes = {{"/dup", FakeRemover::Deleted}};
+    // The first delete removes the file: the second entry then meets a missing file.
+    host.onEvents = [&](FakeRemovalHost&) { remover.outcomes.clear(); };
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_EQ(remover.calls.size(), 3u);
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/dup"}}));
+    EXPECT_EQ(host.log[2], "status Del/dupDefeated");
+}
+
+TEST_F(RemovalPass, IndexesPastTheShrunkListAreSkippedQuietly) {
+    FakeRemovalHost host;
+    host.found = {{"/1", true}, {"/2", true}, {"/3", true}};
+    FakeRemover remover;
+    // A nested command empties the list after the first entry.
+    host.onEvents = [](FakeRemovalHost& h) { h.found.clear(); };
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete /1", "recycle /1"}));
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "events"), 3);
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/1"}}));
+}
+
+TEST_F(RemovalPass, StatusWordsFollowALanguageSwitchMidPass) {
+    FakeRemovalHost host;
+    host.found = {{"/a", true}, {"/b", true}};
+    FakeRemover remover;
+    remover.outcomes = {{"/a", FakeRemover::Deleted}, {"/b", FakeRemover::Deleted}};
+    host.onEvents = [](FakeRemovalHost&) { lang::LangBase = lang::kSimplifiedChinese; };
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_EQ(host.log[0], "status Del/aOK");
+    EXPECT_EQ(host.log[2], "status 删除/b成功");
+}
+
+TEST_F(RemovalPass, NamesWithLineBreaksStayOneEntry) {
+    FakeRemovalHost host;
+    host.found = {{"/t/two\nlines", false}, {"/t/cr\rname", false}};
+    FakeRemover remover;
+    RemoveFiles(host, RemovalMode::Checked, remover);
+    EXPECT_EQ(host.found, (std::vector<Entry>{{"/t/two\nlines"}, {"/t/cr\rname"}}));
+}
+
+} // namespace
+} // namespace pellmora::removal

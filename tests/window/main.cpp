@@ -1,0 +1,33 @@
+#include "test_registry.h"
+
+#include "app/application.h"
+#include "removal/cleanup_script.h"
+
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pellmora::test {
+std::vector<TestFactory>& windowTests() {
+    static std::vector<TestFactory> tests;
+    return tests;
+}
+} // namespace pellmora::test
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TApplication app(argc, argv);
+    // No test ever runs the real cleanup script.
+    pellmora::removal::scriptLauncher() = [](const std::string& path) {
+        std::fprintf(stderr, "test tried to start the cleanup script %s\n", path.c_str());
+        std::abort();
+        return false;
+    };
+    int failures = 0;
+    for (const auto& make : pellmora::test::windowTests()) {
+        auto test = make();
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,173 @@
+// Delete, Delete all and Clear system driven through the real window.
+#include "window_fixture.h"
+#include "test_registry.h"
+
+#include "app/check_list_box.h"
+#include "app/pickers.h"
+#include "app/skin_widgets.h"
+#include "app/tamrix.h"
+#include "lang/language.h"
+#include "removal/cleanup_script.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace pellmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> listed(const TsuiCheckListBox& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
+    return out;
+}
+
+std::size_t indexOf(const TsuiCheckListBox& list, const std::string& path) {
+    for (std::size_t i = 0; i < list.count(); ++i)
+        if (list.text(i) == path) return i;
+    return list.count();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void searchOnly(TFTamrix& w, const test::TempTree& tree, const QString& masks) {
+    w.eFileType->setText(masks);
+    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i) w.cbFileTypeList->setChecked(i, false);
+    w.DirectoryListBox1->setDirectory(tree.root());
+    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+}
+
+// Records the scripts Clear system starts, instead of starting them.
+struct FakeLauncher {
+    std::vector<std::string> started;
+    removal::ScriptLauncher saved = removal::scriptLauncher();
+    FakeLauncher() {
+        removal::scriptLauncher() = [this](const std::string& path) {
+            started.push_back(path);
+            return true;
+        };
+    }
+    ~FakeLauncher() { removal::scriptLauncher() = saved; }
+};
+
+} // namespace
+
+class RemovalWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { lang::LangBase = lang::kEnglish; }
+    void deleteRemovesExactlyTheCheckedFiles();
+    void deleteAllKeepsWhatCouldNotBeRemoved();
+    void oddNamesAndLinksAreRemovedExactly();
+    void clearSystemWritesTheScriptAndLocksItsButton();
+    void clearSystemCreateFailureShowsInTheStatusLine();
+};
+
+void RemovalWindowTest::deleteRemovesExactlyTheCheckedFiles() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"a.tmp", "b.tmp", "c.tmp", "d.tmp"});
+    TFTamrix w;
+    w.English1->trigger();
+    searchOnly(w, tree, "*.tmp");
+    QCOMPARE(w.suiCheckListBox1->count(), 4u);
+    w.suiCheckListBox1->setChecked(indexOf(*w.suiCheckListBox1, tree.path("b.tmp")), true);
+    w.suiCheckListBox1->setChecked(indexOf(*w.suiCheckListBox1, tree.path("d.tmp")), true);
+    QTest::mouseClick(w.suiButton5, Qt::LeftButton);
+    QVERIFY(!fs::exists(tree.path("b.tmp")));
+    QVERIFY(!fs::exists(tree.path("d.tmp")));
+    QVERIFY(fs::exists(tree.path("a.tmp")) && fs::exists(tree.path("c.tmp")));
+    auto rest = listed(*w.suiCheckListBox1);
+    std::sort(rest.begin(), rest.end());
+    QCOMPARE(rest, (std::vector<std::string>{tree.path("a.tmp"), tree.path("c.tmp")}));
+    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i) QVERIFY(!w.suiCheckListBox1->checked(i));
+    QVERIFY(w.statusText().startsWith("Del" + QString::fromStdString(tree.root())));
+    QVERIFY(w.statusText().endsWith(".tmpOK"));
+    QCOMPARE(w.suiCheckListBox2->count(), 0u);
+}
+
+void RemovalWindowTest::deleteAllKeepsWhatCouldNotBeRemoved() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"keep.txt", "x.tmp", "gone.tmp"});
+    TFTamrix w;
+    w.English1->trigger();
+    searchOnly(w, tree, "*.tmp");
+    fs::remove(tree.path("gone.tmp")); // vanished after the search
+    bool lockedDuringPass = false;
+    QTimer::singleShot(0, &w, [&] { lockedDuringPass = !w.suiButton1->isEnabled(); });
+    QTest::mouseClick(w.suiButton1, Qt::LeftButton);
+    QVERIFY(lockedDuringPass);
+    QVERIFY(w.suiButton1->isEnabled());
+    QVERIFY(!fs::exists(tree.path("x.tmp")));
+    QVERIFY(fs::exists(tree.path("keep.txt")));
+    QCOMPARE(listed(*w.suiCheckListBox1), (std::vector<std::string>{tree.path("gone.tmp")}));
+    // The failure text is the last one set unless x.tmp came after it.
+    const QString failed = "Del" + QString::fromStdString(tree.path("gone.tmp")) + "Defeated";
+    const QString deleted = "Del" + QString::fromStdString(tree.path("x.tmp")) + "OK";
+    QVERIFY(w.statusText() == failed || w.statusText() == deleted);
+}
+
+void RemovalWindowTest::oddNamesAndLinksAreRemovedExactly() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    const std::string odd = "caf\xE9 \xFF.tmp";
+    tree.makeFile(odd);
+    tree.make({"target.txt", "link.tmp -> target.txt"});
+    TFTamrix w;
+    searchOnly(w, tree, "*.tmp");
+    QCOMPARE(w.suiCheckListBox1->count(), 2u);
+    QTest::mouseClick(w.suiButton1, Qt::LeftButton);
+    QVERIFY(!fs::exists(fs::symlink_status(tree.path(odd))));
+    QVERIFY(!fs::exists(fs::symlink_status(tree.path("link.tmp"))));
+    QVERIFY(fs::exists(tree.path("target.txt"))); // the link went, not its target
+    QCOMPARE(w.suiCheckListBox1->count(), 0u);
+}
+
+void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
+    test::WindowSandbox sandbox;
+    test::TempTree install;
+    install.make({"pell mora $dir/"});
+    TFTamrix w;
+    w.setExecutablePath(install.path("pell mora $dir/pellmora"));
+    FakeLauncher launcher;
+    w.Timer1->setInterval(200);
+    StopRequested = true;
+    QTest::mouseClick(w.suiButton6, Qt::LeftButton);
+    const std::string script = install.path("pell mora $dir/Del.sh");
+    QCOMPARE(launcher.started, (std::vector<std::string>{script}));
+    QVERIFY(!StopRequested);
+    QVERIFY(!w.suiButton6->isEnabled());
+    std::vector<std::string> lines;
+    for (auto line : removal::cleanupScriptLines(removal::ScriptPlatform::Linux)) lines.emplace_back(line);
+    QCOMPARE(readFile(script), removal::cleanupScriptBytes(lines, removal::ScriptPlatform::Linux));
+    QTRY_VERIFY_WITH_TIMEOUT(w.suiButton6->isEnabled(), 2000);
+    QVERIFY(!w.Timer1->isActive()); // one event per Clear system
+    QCOMPARE(w.statusText(), QString());
+}
+
+void RemovalWindowTest::clearSystemCreateFailureShowsInTheStatusLine() {
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    w.setExecutablePath(sandbox.tree().path("missing/pellmora"));
+    FakeLauncher launcher;
+    QTest::mouseClick(w.suiButton6, Qt::LeftButton);
+    QVERIFY(launcher.started.empty());
+    QCOMPARE(w.statusText(), QString::fromStdString("Cannot create file \"" +
+                                                    sandbox.tree().path("missing/Del.sh") +
+                                                    "\". No such file or directory"));
+    QVERIFY(!w.suiButton6->isEnabled());
+    QVERIFY(w.Timer1->isActive()); // the button still comes back when the timer fires
+}
+
+static pellmora::test::RegisterWindowTest<RemovalWindowTest> registration;
+#include "removal_window_test.moc"

@@ -1,0 +1,20 @@
+#pragma once
+// Every window test class registers itself; one main runs them all in one application.
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pellmora::test {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+std::vector<TestFactory>& windowTests();
+
+template <typename T> struct RegisterWindowTest {
+    RegisterWindowTest() {
+        windowTests().push_back([] { return std::make_unique<T>(); });
+    }
+};
+
+} // namespace pellmora::test
