@@ -1,5 +1,9 @@
 #include "app/application.h"
 
+#include <QFile>
+
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 namespace {
@@ -18,6 +22,18 @@ TApplicationEvents* TApplicationEvents::current() { return g_current; }
 
 void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
     emit OnException(sender, QString::fromUtf8(error.what()));
+}
+
+FontAliases::FontAliases() {
+    Q_INIT_RESOURCE(icons);
+    QFile file(":/skin/fonts.conf");
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray conf = file.readAll();
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return;
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(conf.constData()), FcTrue))
+        FcConfigSetCurrent(config);
+    FcConfigDestroy(config); // the current configuration holds its own reference
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

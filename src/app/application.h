@@ -17,10 +17,14 @@ signals:
     void OnException(QObject* sender, const QString& message);
 };
 
+// Loads the program's font aliases before the application builds its font database.
+struct FontAliases {
+    FontAliases();
+};
+
 // Routes an exception that escapes any event handler to the error display instead of
 // ending the program.
-class TApplication : public QApplication {
-    Q_OBJECT
+class TApplication : private FontAliases, public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

@@ -5,7 +5,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <vector>
+
 class QMenu;
+class TitleBar;
 
 // Lays out its children the way the window description aligns them: "top" ones stack
 // down from the top, "bottom" ones up from the bottom, "left" ones rightwards, and the
@@ -22,33 +25,38 @@ protected:
     void childEvent(QChildEvent* event) override;
 };
 
-// The skin frame: fills the window, draws its title bar and border, and carries the
-// language menu as the context menu of every control that has none of its own.
+// The skin frame: fills the frameless window, draws its title bar and 1-pixel black
+// border, lets the window be resized from its edges, and carries the language menu as
+// the context menu of every control that has none of its own.
 class TsuiForm : public AlignedPanel {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
 public:
     explicit TsuiForm(QWidget* parent = nullptr);
 
-    QString caption() const { return m_caption; }
+    QString caption() const;
     void setCaption(const QString& caption);
-    QFont titleFont() const { return m_titleFont; }
+    QFont titleFont() const;
+    QColor titleColor() const;
+    // A font given at design keeps its own colour; one handed over from the window
+    // brings the window's text colour.
+    void setTitleFont(const QFont& font, const QColor& color);
     void setTitleFont(const QFont& font);
-    QColor titleColor() const { return m_titleColor; }
     void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
     QMenu* popupMenu() const { return m_popupMenu; }
+    TitleBar* titleBar() const { return m_titleBar; }
 
     static constexpr int kTitleHeight = 29;
 
 protected:
     QRect clientArea() const override;
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QString m_caption;
-    QFont m_titleFont;
-    QColor m_titleColor = Qt::white;
+    TitleBar* m_titleBar;
+    QWidget* m_border;
+    std::vector<QWidget*> m_grips;
     QMenu* m_popupMenu = nullptr;
 };
 

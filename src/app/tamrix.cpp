@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -45,8 +47,15 @@ QString langText(int row) { return QString::fromStdString(lang::LangText(row)); 
 TFTamrix::TFTamrix(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()),
       m_executablePath(platform::executablePath()) {
-    setWindowFlag(Qt::Window);
+    Q_INIT_RESOURCE(icons);
     m_ui->setupUi(this);
+    // The skin frame draws the title bar and border in place of the system's.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    QIcon icon;
+    for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/pellmora-%1.png").arg(size));
+    setWindowIcon(icon);
+    QFile skin(":/skin/deepblue.qss");
+    if (skin.open(QIODevice::ReadOnly)) setStyleSheet(QString::fromUtf8(skin.readAll()));
     // Non-visual components have no place in the designer's widget tree.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -130,7 +139,7 @@ void TFTamrix::applyDesignFonts() {
     suiPageControl1->tabBar()->setFont(song);
     QFont title = song;
     title.setBold(true);
-    suiForm1->setTitleFont(title);
+    suiForm1->setTitleFont(title, Qt::white);
 }
 
 // --- Start-up -------------------------------------------------------------------------

@@ -1,0 +1,179 @@
+#include "app/title_bar.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+constexpr int kButtonSize = 21;
+constexpr int kButtonTop = 2 + 2; // 2 pixels below the bar's top edge, centred in 29
+
+enum class Glyph { Minimize, Maximize, Restore, Close };
+
+// The DeepBlue window buttons, drawn rather than loaded: a rounded blue tile with a white
+// glyph; the close button turns red under the mouse.
+QIcon buttonIcon(Glyph glyph) {
+    QIcon icon;
+    // Normal, and lighter under the mouse (the state an auto-raised tool button shows).
+    const struct {
+        QIcon::Mode mode;
+        QColor top, bottom;
+    } looks[] = {{QIcon::Normal, QColor(0x5A, 0x8A, 0xD6), QColor(0x23, 0x4E, 0xA3)},
+                 {QIcon::Active, QColor(0x7F, 0xA9, 0xEA), QColor(0x35, 0x66, 0xC2)}};
+    for (const auto& look : looks) {
+        QPixmap pixmap(kButtonSize, kButtonSize);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, kButtonSize);
+        g.setColorAt(0, glyph == Glyph::Close && look.mode == QIcon::Active ? QColor(0xE8, 0x6A, 0x5A) : look.top);
+        g.setColorAt(1, glyph == Glyph::Close && look.mode == QIcon::Active ? QColor(0xB0, 0x2A, 0x1C) : look.bottom);
+        p.setPen(QColor(0x0E, 0x24, 0x55));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, kButtonSize - 1, kButtonSize - 1), 3, 3);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF r(6, 6, kButtonSize - 12, kButtonSize - 12);
+        switch (glyph) {
+        case Glyph::Minimize: p.drawLine(QPointF(r.left(), r.bottom()), r.bottomRight()); break;
+        case Glyph::Maximize: p.drawRect(r); break;
+        case Glyph::Restore:
+            p.setPen(QPen(Qt::white, 1.5));
+            p.drawRect(r.adjusted(3, 0, 0, -3));
+            p.drawRect(r.adjusted(0, 3, -3, 0));
+            break;
+        case Glyph::Close:
+            p.drawLine(r.topLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomLeft());
+            break;
+        }
+        p.end();
+        icon.addPixmap(pixmap, look.mode);
+    }
+    return icon;
+}
+
+QToolButton* makeButton(QWidget* parent, Glyph glyph, const QString& tip) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(buttonIcon(glyph));
+    button->setIconSize(QSize(kButtonSize, kButtonSize));
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setToolTip(tip);
+    button->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }");
+    return button;
+}
+
+} // namespace
+
+TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("titleBar");
+    m_minimize = makeButton(this, Glyph::Minimize, tr("Minimize"));
+    m_maximize = makeButton(this, Glyph::Maximize, tr("Maximize"));
+    m_close = makeButton(this, Glyph::Close, tr("Close"));
+    connect(m_minimize, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(m_maximize, &QToolButton::clicked, this, &TitleBar::toggleMaximized);
+    connect(m_close, &QToolButton::clicked, this, [this] { window()->close(); });
+    if (parent) parent->window()->installEventFilter(this);
+}
+
+void TitleBar::setCaption(const QString& caption) {
+    m_caption = caption;
+    update();
+}
+
+void TitleBar::setCaptionFont(const QFont& font, const QColor& color) {
+    m_font = font;
+    m_color = color;
+    update();
+}
+
+void TitleBar::resizeEvent(QResizeEvent*) {
+    int x = width() - 4 - kButtonSize;
+    for (QToolButton* b : {m_close, m_maximize, m_minimize}) {
+        b->move(x, kButtonTop);
+        x -= kButtonSize + 2;
+    }
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    // Light enough at the middle for a caption in the window's text colour, deep
+    // enough for the white bold one of the design.
+    g.setColorAt(0, QColor(0xA9, 0xC6, 0xF0));
+    g.setColorAt(0.5, QColor(0x7C, 0xA4, 0xE2));
+    g.setColorAt(1, QColor(0x3A, 0x6E, 0xC2));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 120)); // a highlight along the top edge
+    p.drawLine(0, 1, width(), 1);
+    p.setPen(QColor(0x1C, 0x3F, 0x8C));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+    QIcon icon = window()->windowIcon();
+    if (icon.isNull()) icon = QApplication::windowIcon();
+    icon.paint(&p, iconRect());
+    p.setFont(m_font);
+    p.setPen(m_color);
+    const int right = m_minimize->x() - 6;
+    const QRect text(iconRect().right() + 6, 0, std::max(0, right - iconRect().right() - 6), height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(m_font).elidedText(m_caption, Qt::ElideRight, text.width()));
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+        showWindowMenu();
+        return;
+    }
+    if (window()->isMaximized()) return;
+    // Let the window manager move the window where it can; move it ourselves otherwise.
+    if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging) window()->move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent*) { m_dragging = false; }
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) window()->close();
+    else toggleMaximized();
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::WindowStateChange) updateMaximizeButton();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::toggleMaximized() {
+    QWidget* w = window();
+    if (w->isMaximized()) w->showNormal();
+    else w->showMaximized();
+}
+
+void TitleBar::updateMaximizeButton() {
+    m_maximize->setIcon(buttonIcon(window()->isMaximized() ? Glyph::Restore : Glyph::Maximize));
+    m_maximize->setToolTip(window()->isMaximized() ? tr("Restore") : tr("Maximize"));
+}
+
+void TitleBar::showWindowMenu() {
+    QMenu menu(this);
+    QWidget* w = window();
+    menu.addAction(tr("Restore"), w, &QWidget::showNormal)->setEnabled(w->isMaximized() || w->isMinimized());
+    menu.addAction(tr("Minimize"), w, &QWidget::showMinimized);
+    menu.addAction(tr("Maximize"), w, &QWidget::showMaximized)->setEnabled(!w->isMaximized());
+    menu.addSeparator();
+    menu.addAction(tr("Close"), w, &QWidget::close);
+    menu.exec(mapToGlobal(QPoint(0, height())));
+}

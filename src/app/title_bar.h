@@ -1,0 +1,47 @@
+#pragma once
+// The skin frame's title bar: the application icon at the left (click for the window
+// menu, double-click to close), the caption, and minimise, maximise and close buttons
+// from the right. Dragging moves the window, double-clicking maximises and restores.
+#include <QWidget>
+
+class QToolButton;
+
+class TitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleBar(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    void setCaptionFont(const QFont& font, const QColor& color);
+    QFont captionFont() const { return m_font; }
+    QColor captionColor() const { return m_color; }
+
+    QToolButton* closeButton() const { return m_close; }
+    QToolButton* maximizeButton() const { return m_maximize; }
+    QToolButton* minimizeButton() const { return m_minimize; }
+    QRect iconRect() const { return {6, (height() - 16) / 2, 16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void toggleMaximized();
+    void showWindowMenu();
+    void updateMaximizeButton();
+
+    QString m_caption;
+    QFont m_font;
+    QColor m_color = Qt::white;
+    QToolButton* m_minimize;
+    QToolButton* m_maximize;
+    QToolButton* m_close;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
