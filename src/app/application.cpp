@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -24,7 +25,12 @@ void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
     emit OnException(sender, QString::fromUtf8(error.what()));
 }
 
-FontAliases::FontAliases() {
+EarlySetup::EarlySetup() {
+    // The embedded browser shares its OpenGL context with the window, and its
+    // renderer's sandbox can't start under root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Q_INIT_RESOURCE(icons);
     QFile file(":/skin/fonts.conf");
     if (!file.open(QIODevice::ReadOnly)) return;

@@ -17,14 +17,15 @@ signals:
     void OnException(QObject* sender, const QString& message);
 };
 
-// Loads the program's font aliases before the application builds its font database.
-struct FontAliases {
-    FontAliases();
+// What must happen before the application object exists: the program's font aliases
+// (before the font database is built) and the browser's start-up settings.
+struct EarlySetup {
+    EarlySetup();
 };
 
 // Routes an exception that escapes any event handler to the error display instead of
 // ending the program.
-class TApplication : private FontAliases, public QApplication {
+class TApplication : private EarlySetup, public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

@@ -286,7 +286,12 @@ void TFTamrix::Timer1Timer() {
     });
 }
 
-void TFTamrix::WebBrowser2DocumentComplete() {}
+void TFTamrix::WebBrowser2DocumentComplete() {
+    runHandler([this] {
+        if (WebBrowser2->Busy()) return;
+        WebBrowser2->setPageScroll(false);
+    });
+}
 
 // --- Languages -------------------------------------------------------------------------
 

@@ -5,18 +5,86 @@
 
 #include <stdexcept>
 
-TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
+namespace {
 
-void TWebBrowser::Navigate(const QString& address) {
+// An address the browser accepts: a valid, absolute URL.
+QUrl checkedAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!address.isEmpty() && !url.isValid()) throw std::runtime_error("Invalid address");
-    m_address = address;
-    update();
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+        throw std::runtime_error("Invalid address \"" + address.toStdString() + "\"");
+    return url;
 }
 
+} // namespace
+
 void TWebBrowser::paintEvent(QPaintEvent*) {
+    if (view()) return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.setPen(Qt::darkGray);
     painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_address);
 }
+
+#ifdef PELLMORA_HAS_WEBENGINE
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+struct TWebBrowser::Engine {
+    QWebEngineView* view;
+    bool loading = false;
+};
+
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_unique<Engine>()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_engine->view = new QWebEngineView(this);
+    layout->addWidget(m_engine->view);
+    connect(m_engine->view, &QWebEngineView::loadStarted, this, [this] { m_engine->loading = true; });
+    connect(m_engine->view, &QWebEngineView::loadFinished, this, [this](bool) {
+        m_engine->loading = false;
+        emit DocumentComplete(m_engine->view->url().toString());
+    });
+}
+
+void TWebBrowser::Navigate(const QString& address) {
+    const QUrl url = checkedAddress(address);
+    m_address = address;
+    m_engine->loading = true;
+    m_engine->view->load(url);
+}
+
+bool TWebBrowser::Busy() const { return m_engine->loading; }
+
+void TWebBrowser::setPageScroll(bool on) {
+    // A page without a body (not HTML) is left alone.
+    const QString value = on ? "" : "hidden";
+    m_engine->view->page()->runJavaScript(
+        QString("if (document.body) {"
+                "  document.body.setAttribute('scroll', '%1');"
+                "  document.body.style.overflow = '%2';"
+                "  document.documentElement.style.overflow = '%2';"
+                "}")
+            .arg(on ? "yes" : "no", value));
+}
+
+QWidget* TWebBrowser::view() const { return m_engine->view; }
+
+#else
+
+struct TWebBrowser::Engine {};
+
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
+
+void TWebBrowser::Navigate(const QString& address) {
+    checkedAddress(address);
+    m_address = address;
+    update();
+}
+
+bool TWebBrowser::Busy() const { return false; }
+void TWebBrowser::setPageScroll(bool) {}
+QWidget* TWebBrowser::view() const { return nullptr; }
+
+#endif
+
+TWebBrowser::~TWebBrowser() = default;

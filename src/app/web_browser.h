@@ -1,13 +1,26 @@
 #pragma once
-// The product page pane's browser.
+// The product page pane's browser: Qt WebEngine where the build has it, a plain pane
+// showing the address otherwise.
 #include <QWidget>
+
+#include <memory>
 
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TWebBrowser(QWidget* parent = nullptr);
+    ~TWebBrowser() override;
+
+    // Starts loading address; throws std::runtime_error when the request is refused
+    // (an address that is no valid URL).
     void Navigate(const QString& address);
     QString address() const { return m_address; }
+    // True while a page is loading.
+    bool Busy() const;
+    // Turns the page's scroll bars off.
+    void setPageScroll(bool on);
+    // A view that renders pages, or nothing in a build without one.
+    QWidget* view() const;
 
 signals:
     void DocumentComplete(const QString& address);
@@ -16,5 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
     QString m_address;
 };

@@ -13,6 +13,10 @@ std::vector<TestFactory>& windowTests() {
     static std::vector<TestFactory> tests;
     return tests;
 }
+std::vector<std::function<void()>>& windowTestSetup() {
+    static std::vector<std::function<void()>> setup;
+    return setup;
+}
 } // namespace pellmora::test
 
 int main(int argc, char** argv) {
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
         std::abort();
         return false;
     };
+    for (const auto& setup : pellmora::test::windowTestSetup()) setup();
     int failures = 0;
     for (const auto& make : pellmora::test::windowTests()) {
         auto test = make();

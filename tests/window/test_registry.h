@@ -10,6 +10,14 @@ namespace pellmora::test {
 
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 std::vector<TestFactory>& windowTests();
+// Run once the application object exists, before the first test.
+std::vector<std::function<void()>>& windowTestSetup();
+
+struct RegisterWindowTestSetup {
+    explicit RegisterWindowTestSetup(std::function<void()> setup) {
+        windowTestSetup().push_back(std::move(setup));
+    }
+};
 
 template <typename T> struct RegisterWindowTest {
     RegisterWindowTest() {
