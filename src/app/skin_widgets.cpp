@@ -38,11 +38,20 @@ void AlignedPanel::realign() {
         else if (align == "left") left.push_back(widget);
         else if (align == "client") client.push_back(widget);
     }
-    // Controls of one alignment stack in the order of their design positions.
+    // Controls of one alignment stack in the order of their positions, and keep that
+    // order afterwards, so a control shrunk to nothing stays on its side of the others.
+    auto ordered = [](std::vector<QWidget*>& now, std::vector<QWidget*>& last, auto before) {
+        if (std::is_permutation(now.begin(), now.end(), last.begin(), last.end())) {
+            now = last;
+            return;
+        }
+        std::stable_sort(now.begin(), now.end(), before);
+        last = now;
+    };
     auto byY = [](QWidget* a, QWidget* b) { return a->y() < b->y(); };
-    std::stable_sort(top.begin(), top.end(), byY);
-    std::stable_sort(bottom.begin(), bottom.end(), [&](QWidget* a, QWidget* b) { return byY(b, a); });
-    std::stable_sort(left.begin(), left.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    ordered(top, m_topOrder, byY);
+    ordered(bottom, m_bottomOrder, [&](QWidget* a, QWidget* b) { return byY(b, a); });
+    ordered(left, m_leftOrder, [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
 
     QRect area = clientArea();
     for (QWidget* w : top) {

@@ -23,6 +23,9 @@ protected:
     virtual QRect clientArea() const { return rect(); }
     void resizeEvent(QResizeEvent* event) override;
     void childEvent(QChildEvent* event) override;
+
+private:
+    std::vector<QWidget*> m_topOrder, m_bottomOrder, m_leftOrder;
 };
 
 // The skin frame: fills the frameless window, draws its title bar and 1-pixel black
