@@ -16,6 +16,7 @@
 #include "ui_tamrix.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
@@ -137,6 +138,7 @@ void TFTamrix::applyDesignFonts() {
     for (QWidget* w : std::initializer_list<QWidget*>{suiCheckListBox1, cbFileTypeList})
         w->setFont(song);
     suiPageControl1->tabBar()->setFont(song);
+    StatusBar1->setFont(QApplication::font(StatusBar1)); // the system's status-bar font
     QFont title = song;
     title.setBold(true);
     suiForm1->setTitleFont(title, Qt::white);
