@@ -19,7 +19,7 @@ foreach(line IN LISTS lines)
     string(APPEND rows "    {${id}, R\"~(${text})~\"},\n")
 endforeach()
 file(WRITE ${OUT}.tmp "// Generated from resources/strings.tsv; do not edit.
-#include \"lang/string_table.h\"
+#include \"lang/string_rows.h\"
 
 namespace pellmora::lang {
 const std::span<const StringRow> kStringTable = [] {

@@ -1,20 +1,13 @@
 #pragma once
 // The four-language string table: the text of id base + row, base 10000 Simplified
-// Chinese, 20000 English, 30000 Traditional Chinese, 40000 Japanese.
+// Chinese, 20000 English, 30000 Traditional Chinese, 40000 Japanese. Linux builds it
+// into the program as data; Windows keeps it among the executable's string resources.
 #include <cstdint>
-#include <span>
-#include <string_view>
+#include <string>
 
 namespace pellmora::lang {
 
-struct StringRow {
-    std::int32_t id;
-    const char* text; // UTF-8
-};
-
-extern const std::span<const StringRow> kStringTable;
-
-// The text of `id`, or the empty text for an id the table doesn't hold.
-std::string_view loadString(std::int64_t id);
+// The UTF-8 text of `id`, or the empty text for an id the table doesn't hold.
+std::string loadString(std::int64_t id);
 
 } // namespace pellmora::lang

@@ -12,7 +12,8 @@
 namespace pellmora::platform {
 
 enum EntryFlag : std::uint8_t {
-    kDirectory = 1,   // a real folder; a symbolic link is never one
+    kDirectory = 1,   // a folder; on Linux a symbolic link is never one, on Windows a
+                      // folder's reparse point (a junction) is one as well
     kHidden = 2,      // Linux: the name starts with a dot
     kSystem = 4,      // Windows only
     kVolumeLabel = 8, // Windows only

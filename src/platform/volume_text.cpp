@@ -2,14 +2,26 @@
 
 namespace pellmora::platform {
 
+namespace {
+
+// A drive root shows as "c:", without the separator its root ends in; "/" stays "/".
+std::string shownRoot(const std::string& root) {
+    if (root.size() > 1 && (root.back() == '\\' || root.back() == '/'))
+        return root.substr(0, root.size() - 1);
+    return root;
+}
+
+} // namespace
+
 std::string volumeItemText(const Volume& volume) {
+    const std::string root = shownRoot(volume.root);
     switch (volume.kind) {
     case VolumeKind::Removable:
-        return volume.root;
+        return root;
     case VolumeKind::Network:
-        return volume.remote.empty() ? volume.root : volume.root + " " + volume.remote;
+        return volume.remote.empty() ? root : root + " " + volume.remote;
     default:
-        return volume.label.empty() ? volume.root : volume.root + " [" + volume.label + "]";
+        return volume.label.empty() ? root : root + " [" + volume.label + "]";
     }
 }
 

@@ -41,11 +41,12 @@ TEST(DefaultLanguage, OnlyChineseOfThePrcAndTaiwanHaveTheirOwnBase) {
 
 TEST(StringTable, HoldsThirteenRowsPerLanguageAndNothingElse) {
     for (std::int32_t base : {kSimplifiedChinese, kEnglish, kTraditionalChinese, kJapanese}) {
-        EXPECT_TRUE(loadString(base).empty());
         for (int row = 1; row <= 13; ++row) EXPECT_FALSE(loadString(base + row).empty()) << base + row;
-        EXPECT_TRUE(loadString(base + 14).empty());
+        for (int row : {0, 14, 15, 16, 9999}) EXPECT_TRUE(loadString(base + row).empty()) << base + row;
     }
-    EXPECT_EQ(kStringTable.size(), 52u);
+    // Ids past 16 bits must not wrap onto a row, as Windows resource ids would.
+    for (std::int64_t id : {-1LL, 0LL, 1LL, 50001LL, 65535LL, 65536LL + 20001, (1LL << 32) + 20001})
+        EXPECT_TRUE(loadString(id).empty()) << id;
 }
 
 TEST(LangText, FollowsTheLanguageInForceAtEachCall) {

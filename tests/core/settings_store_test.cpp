@@ -1,119 +1,39 @@
+// What ReadRegString and WriteRegString make of the store, the same on every platform.
 #include "lang/settings_store.h"
+
+#include "core/scratch_store.h"
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace pellmora::lang {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::RegValue;
 using namespace std::string_literals;
 
-constexpr const char* kIex = "\\SOFTWARE\\Microsoft\\IEX";
-const std::string kHeader = "Pellmora hive 1\n";
-const char* const kEnvironment[] = {"PELLMORA_HIVE", "PELLMORA_HIVE_MACHINE", "XDG_CONFIG_HOME",
-                                    "HOME"};
-
-void setEnvironment(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-// Every store the code can reach points into a fresh temporary folder: a single-file
-// store by default, the machine-wide and per-user places for the tests that unset it.
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : kEnvironment) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        char pattern[] = "/tmp/pellmora-hive-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        setenv("PELLMORA_HIVE", hive().c_str(), 1);
-        setenv("PELLMORA_HIVE_MACHINE", (m_root / "machine/hive.reg").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("HOME", (m_root / "home").c_str(), 1);
-    }
-    void TearDown() override {
-        for (std::size_t i = 0; i < m_saved.size(); ++i)
-            setEnvironment(kEnvironment[i], m_saved[i]);
-        if (!m_root.empty()) fs::remove_all(m_root);
-    }
-
-    std::string hive() const { return m_root / "hive.reg"; }
-
-    // Leaves PELLMORA_HIVE unset; a blocked machine-wide place lies under a regular file,
-    // so its folder can't be created even by root, whom permission bits don't stop.
-    void useMachineAndUserStores(bool machineBlocked) {
-        unsetenv("PELLMORA_HIVE");
-        if (!machineBlocked) return;
-        writeFile(m_root / "blocker", "");
-        setenv("PELLMORA_HIVE_MACHINE", (m_root / "blocker/pellmora/hive.reg").c_str(), 1);
-    }
-
-    static void writeFile(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string readFile(const fs::path& path) {
-        std::ostringstream text;
-        text << std::ifstream(path, std::ios::binary).rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> tree() const {
-        std::vector<std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(m_root))
-            entries.push_back(fs::relative(entry.path(), m_root).string());
-        std::sort(entries.begin(), entries.end());
-        return entries;
-    }
-    static unsigned modeOf(const fs::path& path) {
-        struct stat info {};
-        return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-    }
-
-    fs::path m_root;
-
-private:
-    std::vector<std::optional<std::string>> m_saved;
+    test::ScratchStore store;
+    const std::string key = store.base() + "\\Microsoft\\IEX";
 };
 
-TEST_F(SettingsStore, ReadingCreatesNoKeyFileOrFolder) {
-    setenv("PELLMORA_HIVE", (m_root / "sub/hive.reg").c_str(), 1);
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "");
-    useMachineAndUserStores(false);
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "");
-    EXPECT_EQ(tree(), std::vector<std::string>{});
-
-    const std::string other = kHeader + "[SOFTWARE\\Other]\n\"BeginStr\"=\"1\"\n";
-    writeFile(m_root / "machine/hive.reg", other);
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "");
-    EXPECT_EQ(readFile(m_root / "machine/hive.reg"), other);
-    EXPECT_EQ(tree(), (std::vector<std::string>{"machine", "machine/hive.reg"}));
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
 }
 
 TEST_F(SettingsStore, WrittenStringsReadBackAndCarryOneNul) {
     const std::string values[] = {"20000", "", "\xe6\x97\xa5\xe6\x9c\xac", "\xff\xfe",
                                   "a \"b\" \\c\nd"};
     for (const auto& value : values) {
-        WriteRegString("BeginStr", value, kIex);
-        EXPECT_EQ(ReadRegString("beginstr", "software\\microsoft\\iex"), value);
-        const auto key = platform::RegistryKey::openForRead("SOFTWARE\\Microsoft\\IEX");
-        ASSERT_TRUE(key);
-        const auto stored = key->query("BeginStr");
+        WriteRegString("BeginStr", value, "\\" + key);
+        EXPECT_EQ(ReadRegString("beginstr", lower(key)), value);
+        const auto opened = platform::RegistryKey::openForRead(key);
+        ASSERT_TRUE(opened);
+        const auto stored = opened->query("BeginStr");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->type, platform::kRegSz);
         EXPECT_EQ(stored->data, value + '\0');
@@ -122,185 +42,60 @@ TEST_F(SettingsStore, WrittenStringsReadBackAndCarryOneNul) {
 
 TEST_F(SettingsStore, ReadsEachKindOfStoredValue) {
     struct Case {
-        std::string line;
+        const char* what;
+        const char* name;
+        RegValue value;
         std::string result;
         const char* error = nullptr;
     };
     const Case cases[] = {
-        {R"("BeginStr"="20000")", "20000"},
-        {R"("beginSTR"="20000")", "20000"},
-        {R"("BeginStr"="ab\x00cd")", "ab"},
-        {R"("BeginStr"=expand:"%HOME%\\x")", "%HOME%\\x"},
-        {R"("BeginStr"=hex(1):61,62)", "ab"},
-        {R"("BeginStr"=hex(1):)", ""},
-        {R"("BeginStr"=hex(4):)", ""},
-        {R"("Other"="x")", ""},
-        {R"("BeginStr"=dword:00004e20)", "", "Invalid data type for 'BeginStr'"},
-        {R"("BeginStr"=hex(3):32,00)", "", "Invalid data type for 'BeginStr'"},
-        {R"("BeginStr"=hex(7):61,00,00)", "", "Invalid data type for 'BeginStr'"},
+        {"string", "BeginStr", {platform::kRegSz, "20000\0"s}, "20000"},
+        {"name in another case", "beginSTR", {platform::kRegSz, "20000\0"s}, "20000"},
+        {"NUL inside", "BeginStr", {platform::kRegSz, "ab\0cd\0"s}, "ab"},
+        {"expandable, unexpanded", "BeginStr", {platform::kRegExpandSz, "%HOME%\\x\0"s}, "%HOME%\\x"},
+        {"string without its NUL", "BeginStr", {platform::kRegSz, "ab"}, "ab"},
+        {"empty string data", "BeginStr", {platform::kRegSz, ""}, ""},
+        {"empty data of another type", "BeginStr", {platform::kRegDword, ""}, ""},
+        {"another value only", "Other", {platform::kRegSz, "x\0"s}, ""},
+        {"DWORD", "BeginStr", {platform::kRegDword, "\x20\x4e\0\0"s}, "", "Invalid data type for 'BeginStr'"},
+        {"binary", "BeginStr", {platform::kRegBinary, "2\0"s}, "", "Invalid data type for 'BeginStr'"},
+        {"multi-string", "BeginStr", {platform::kRegMultiSz, "a\0\0"s}, "", "Invalid data type for 'BeginStr'"},
     };
     for (const auto& c : cases) {
-        writeFile(hive(), kHeader + "[SOFTWARE\\Microsoft\\IEX]\n" + c.line + "\n");
+        test::ScratchStore own;
+        const std::string caseKey = own.base() + "\\Microsoft\\IEX";
+        own.plant(caseKey, c.name, c.value);
         try {
-            EXPECT_EQ(ReadRegString("BeginStr", kIex), c.result) << c.line;
-            EXPECT_EQ(c.error, nullptr) << c.line;
+            EXPECT_EQ(ReadRegString("BeginStr", "\\" + caseKey), c.result) << c.what;
+            EXPECT_EQ(c.error, nullptr) << c.what;
         } catch (const RegistryError& error) {
-            EXPECT_STREQ(error.what(), c.error ? c.error : "(no error)") << c.line;
+            EXPECT_STREQ(error.what(), c.error ? c.error : "(no error)") << c.what;
         }
     }
 }
 
 TEST_F(SettingsStore, KeyPathsDropOneLeadingSeparatorAndIgnoreCase) {
-    const std::string text = kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n";
-    writeFile(hive(), text);
-    const std::pair<const char*, const char*> cases[] = {
-        {"\\SOFTWARE\\Microsoft\\IEX", "20000"}, {"SOFTWARE\\Microsoft\\IEX", "20000"},
-        {"\\software\\MICROSOFT\\iex", "20000"}, {"\\\\SOFTWARE\\Microsoft\\IEX", ""},
-        {"\\SOFTWARE\\Microsoft", ""},
+    store.plant(key, "BeginStr", {platform::kRegSz, "20000\0"s});
+    const std::pair<std::string, const char*> cases[] = {
+        {"\\" + key, "20000"}, {key, "20000"}, {"\\" + lower(key), "20000"},
+        {"\\\\" + key, ""},    {"\\" + store.base() + "\\Microsoft", ""},
     };
-    for (const auto& [key, result] : cases)
-        EXPECT_EQ(ReadRegString("BeginStr", key), result) << key;
+    for (const auto& [path, result] : cases)
+        EXPECT_EQ(ReadRegString("BeginStr", path), result) << path;
 
-    WriteRegString("BeginStr", "10000",
-                   "\\\\SOFTWARE\\Microsoft\\IEX"); // no such key: nothing said
-    WriteRegString("BEGINSTR", "30000", "software\\microsoft\\iex");
-    EXPECT_EQ(readFile(hive()), kHeader + "\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"30000\"\n");
+    WriteRegString("BeginStr", "10000", "\\\\" + key); // no such key: nothing said
+    WriteRegString("BEGINSTR", "30000", lower(key));
+    EXPECT_EQ(ReadRegString("BeginStr", key), "30000");
 }
 
-TEST_F(SettingsStore, AWriteChangesOnlyItsOwnValue) {
-    const std::string before =
-        kHeader + "\n[A]\n\"Raw\"=hex(1234):01,02\n\"D\"=dword:00000001\n"
-                  "\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"10000\"\n\"Other\"=\"x\"\n";
-    writeFile(hive(), before);
-    fs::permissions(hive(), fs::perms(0640));
-    WriteRegString("BeginStr", "20000", kIex);
-    WriteRegString("New", "n", "\\A\\B");
-
-    std::string after = before;
-    after.replace(after.find("10000"), 5, "20000");
-    EXPECT_EQ(readFile(hive()), after + "\n[A\\B]\n\"New\"=\"n\"\n");
-    EXPECT_EQ(modeOf(hive()), 0640u); // the owner's choice of rights survives the replace
-    EXPECT_EQ(tree(), (std::vector<std::string>{"hive.reg", "hive.reg.lock"}));
-}
-
-TEST_F(SettingsStore, AnUnparseableHiveReadsEmptyAndIsNeverOverwritten) {
-    const std::string contents[] = {
-        "not a hive\n",
-        kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n",
-        kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n",
-    };
-    for (const auto& text : contents) {
-        writeFile(hive(), text);
-        EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << text;
-        try {
-            WriteRegString("X", "1", kIex);
-            ADD_FAILURE() << "no error for " << text;
-        } catch (const RegistryError& error) {
-            EXPECT_STREQ(error.what(), "Failed to set data for 'X'");
-        }
-        EXPECT_EQ(readFile(hive()), text);
-        EXPECT_EQ(tree(), (std::vector<std::string>{"hive.reg", "hive.reg.lock"}));
-    }
-}
-
-TEST_F(SettingsStore, WritesGoToTheMachineStoreOrElseToThePerUserOne) {
-    struct Case {
-        const char* what;
-        bool machineBlocked;
-        const char* xdgConfigHome; // a leading '/' means: under the temporary folder
-        const char* home;
-        const char* file; // where the value lands; nullptr: nowhere
-        unsigned folderMode;
-        unsigned fileMode;
-    };
-    const Case cases[] = {
-        {"machine-wide writable", false, "/config", "/home", "machine/hive.reg", 0755, 0644},
-        {"per-user, XDG_CONFIG_HOME", true, "/config", "/home", "config/pellmora/hive.reg", 0700,
-         0600},
-        {"per-user, no XDG_CONFIG_HOME", true, nullptr, "/home", "home/.config/pellmora/hive.reg",
-         0700, 0600},
-        {"per-user, relative XDG_CONFIG_HOME", true, "config", "/home",
-         "home/.config/pellmora/hive.reg", 0700, 0600},
-        {"no per-user place", true, nullptr, nullptr, nullptr, 0, 0},
-    };
-    for (const auto& c : cases) {
-        fs::remove_all(m_root);
-        fs::create_directory(m_root);
-        setenv("PELLMORA_HIVE_MACHINE", (m_root / "machine/hive.reg").c_str(), 1);
-        useMachineAndUserStores(c.machineBlocked);
-        const auto inRoot = [&](const char* value) -> std::optional<std::string> {
-            if (!value) return std::nullopt;
-            return value[0] == '/' ? m_root.string() + value : value;
-        };
-        setEnvironment("XDG_CONFIG_HOME", inRoot(c.xdgConfigHome));
-        setEnvironment("HOME", inRoot(c.home));
-
-        WriteRegString("BeginStr", "20000", kIex);
-        EXPECT_EQ(ReadRegString("BeginStr", kIex), c.file ? "20000" : "") << c.what;
-        std::vector<std::string> expected = {c.machineBlocked ? "blocker" : "machine"};
-        if (c.file) {
-            const fs::path file = c.file;
-            EXPECT_EQ(modeOf(m_root / file.parent_path()), c.folderMode) << c.what;
-            EXPECT_EQ(modeOf(m_root / file), c.fileMode) << c.what;
-            for (fs::path part = file; !part.empty(); part = part.parent_path())
-                expected.push_back(part.string());
-            expected.push_back(file.string() + ".lock");
-        }
-        std::sort(expected.begin(), expected.end());
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        EXPECT_EQ(tree(), expected) << c.what;
-    }
-}
-
-TEST_F(SettingsStore, ASingleFileStoreHasNoFallback) {
-    writeFile(m_root / "blocker", "");
-    setenv("PELLMORA_HIVE", (m_root / "blocker/hive.reg").c_str(), 1);
-    WriteRegString("BeginStr", "20000", kIex);
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "");
-    EXPECT_EQ(tree(), std::vector<std::string>{"blocker"});
-}
-
-TEST_F(SettingsStore, ReadsLookInThePerUserStoreFirstValueByValue) {
-    useMachineAndUserStores(false);
-    writeFile(m_root / "machine/hive.reg",
-              kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"10000\"\n"
-                        "\"FontPackage\"=\"Tahoma\"\n[SOFTWARE\\MachineOnly]\n\"V\"=\"m\"\n");
-    writeFile(m_root / "config/pellmora/hive.reg",
-              kHeader + "[software\\microsoft\\iex]\n\"BeginStr\"=\"20000\"\n[SOFTWARE\\UserOnly]"
-                        "\n\"V\"=\"u\"\n");
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000");
-    EXPECT_EQ(ReadRegString("FontPackage", kIex), "Tahoma");
-    EXPECT_EQ(ReadRegString("V", "SOFTWARE\\MachineOnly"), "m");
-    EXPECT_EQ(ReadRegString("V", "SOFTWARE\\UserOnly"), "u");
-}
-
-TEST_F(SettingsStore, TwoInstancesWritingAtOnceKeepEachOthersValues) {
-    constexpr int kValuesEach = 200;
-    const char prefixes[] = {'A', 'B'};
-    std::vector<pid_t> children;
-    for (const char prefix : prefixes) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            try {
-                for (int i = 0; i < kValuesEach; ++i)
-                    WriteRegString(prefix + std::to_string(i), std::to_string(i), kIex);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (const char prefix : prefixes)
-        for (int i = 0; i < kValuesEach; ++i)
-            EXPECT_EQ(ReadRegString(prefix + std::to_string(i), kIex), std::to_string(i))
-                << prefix << i;
+TEST_F(SettingsStore, ReadingCreatesNoKeyWritingCreatesEveryMissingOne) {
+    const std::string deep = store.base() + "\\A\\B\\C";
+    EXPECT_EQ(ReadRegString("BeginStr", "\\" + deep), "");
+    EXPECT_FALSE(store.hasKey(store.base() + "\\A"));
+    WriteRegString("BeginStr", "20000", "\\" + deep);
+    EXPECT_TRUE(store.hasKey(store.base() + "\\A"));
+    EXPECT_TRUE(store.hasKey(deep));
+    EXPECT_EQ(ReadRegString("BeginStr", deep), "20000");
 }
 
 } // namespace

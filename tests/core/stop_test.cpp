@@ -51,7 +51,7 @@ TEST(Stop, AfterASubWalkTheLoopEndsWithoutDispatchingAndNoSiblingIsWalked) {
     host.maskText = "*.tmp";
     // Stop is pressed while the first sub-folder's own pass runs.
     host.onEvents = [&](FakeSearchHost& h) {
-        if (countPrefix(h.statuses(), tree.root() + "/") > 1) h.stop = true;
+        if (countPrefix(h.statuses(), tree.path("")) > 1) h.stop = true;
     };
     WalkFolder(host, tree.root());
     EXPECT_TRUE(host.found.empty());

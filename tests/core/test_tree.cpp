@@ -1,18 +1,43 @@
 #include "test_tree.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace pellmora::test {
 
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+std::string randomName() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = "pellmora-test-";
+    for (int i = 0; i < 12; ++i) name += kLetters[generator() % (sizeof kLetters - 1)];
+    return name;
+}
+
+} // namespace
+
 TempTree::TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "pellmora-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
+    const fs::path base = fs::temp_directory_path();
+    // create_directory reports false for a name that exists: then another name is drawn.
+    for (int attempt = 0; attempt < 100 && m_root.empty(); ++attempt) {
+        const fs::path candidate = base / randomName();
+        if (fs::create_directory(candidate)) m_root = candidate.string();
+    }
+    if (m_root.empty()) throw std::runtime_error("no temporary folder could be made");
 }
 
 TempTree::~TempTree() {
@@ -20,6 +45,13 @@ TempTree::~TempTree() {
     // Links inside are removed as links; remove_all never follows them.
     fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(m_root, ignored);
+}
+
+std::string TempTree::path(const std::string& relative) const {
+    std::string joined = m_root + kSeparator + relative;
+    for (std::size_t i = m_root.size(); i < joined.size(); ++i)
+        if (joined[i] == '/') joined[i] = kSeparator;
+    return joined;
 }
 
 void TempTree::makeFile(const std::string& relative, const std::string& content) const {
@@ -40,6 +72,18 @@ void TempTree::make(std::initializer_list<std::string> entries) const {
             makeFile(entry);
         }
     }
+}
+
+void TempTree::hide(const std::string& relative) const {
+#ifdef _WIN32
+    const std::string target = path(relative);
+    const DWORD attributes = ::GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !::SetFileAttributesA(target.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN))
+        throw std::runtime_error("cannot hide " + target);
+#else
+    (void)relative;
+#endif
 }
 
 } // namespace pellmora::test

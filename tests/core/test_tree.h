@@ -14,12 +14,17 @@ public:
     TempTree& operator=(const TempTree&) = delete;
 
     const std::string& root() const { return m_root; }
-    std::string path(const std::string& relative) const { return m_root + "/" + relative; }
+    // The root, the platform's separator and `relative`, whose '/' become that separator;
+    // path("") is the root followed by one separator.
+    std::string path(const std::string& relative) const;
 
     // Entries relative to the root: "a/b.tmp" makes a file (and its folders), "a/c/"
-    // makes a folder, "name -> target" a symbolic link.
+    // makes a folder, "name -> target" a symbolic link (Linux).
     void make(std::initializer_list<std::string> entries) const;
     void makeFile(const std::string& relative, const std::string& content = "x") const;
+    // Makes an entry hidden: Windows sets its hidden attribute; on Linux a hidden name
+    // starts with a dot, which the test has given it already.
+    void hide(const std::string& relative) const;
 
 private:
     std::string m_root;

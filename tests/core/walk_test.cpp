@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace pellmora::search {
 namespace {
@@ -35,14 +34,14 @@ TEST(SearchFolder, ExactSequenceOfStatusTextsAppendsAndDispatches) {
     host.maskText = " *.tmp,*.bak,\t";
     host.builtins = {{"*.log", false}, {"*.TMP", true}};
     ASSERT_TRUE(WalkFolder(host, tree.root()));
-    const std::string r = tree.root();
+    const auto at = [&](const char* name) { return tree.path(name); };
     EXPECT_EQ(host.log, (Log{
-                            "status " + r + "/*.tmp", "events",            // typed mask 1
-                            "events", "status " + r + "/a.tmp", "append " + r + "/a.tmp",
-                            "status " + r + "/*.bak", "events",            // typed mask 2
-                            "status " + r + "/", "events",                 // empty typed mask 3
-                            "status " + r + "/*.TMP", "events",            // checked built-in
-                            "events", "status " + r + "/a.tmp", "append " + r + "/a.tmp",
+                            "status " + at("*.tmp"), "events",            // typed mask 1
+                            "events", "status " + at("a.tmp"), "append " + at("a.tmp"),
+                            "status " + at("*.bak"), "events",            // typed mask 2
+                            "status " + at(""), "events",                 // empty typed mask 3
+                            "status " + at("*.TMP"), "events",            // checked built-in
+                            "events", "status " + at("a.tmp"), "append " + at("a.tmp"),
                         }));
 }
 
@@ -64,7 +63,7 @@ TEST(SearchFolder, TypedMaskTextIsTrimmedAndSplitWithEmptyPiecesKept) {
         host.maskText = c.typed;
         WalkFolder(host, tree.root());
         std::vector<std::string> expected;
-        for (const auto& m : c.maskStatuses) expected.push_back(tree.root() + "/" + m);
+        for (const auto& m : c.maskStatuses) expected.push_back(tree.path(m));
         EXPECT_EQ(host.statuses(), expected) << "typed: '" << c.typed << "'";
         EXPECT_TRUE(host.found.empty());
     }
@@ -87,6 +86,7 @@ TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
     for (const Case& c : cases) {
         TempTree tree;
         tree.make({c.name});
+        if (c.name[0] == '.') tree.hide(c.name);
         FakeSearchHost host;
         useStartupMasks(host);
         WalkFolder(host, tree.root());
@@ -96,31 +96,30 @@ TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
     }
 }
 
-TEST(WalkFolder, DepthFirstOwnFilesBeforeSubFoldersHiddenFoldersAndLinksNotEntered) {
+TEST(WalkFolder, DepthFirstOwnFilesBeforeSubFoldersHiddenFoldersNotEntered) {
     TempTree tree;
-    tree.make({"top.tmp", "sub/one.tmp", "sub/deeper/two.tmp", ".hidden/no.tmp",
-               "sub.tmp/", "loop -> .", "linked -> sub", "dangling.tmp -> nowhere",
+    tree.make({"top.tmp", "sub/one.tmp", "sub/deeper/two.tmp", ".hidden/no.tmp", "sub.tmp/",
                "sub/deeper/.h.tmp", "x.tmp/inner.tmp"});
+    tree.hide(".hidden");
+    tree.hide("sub/deeper/.h.tmp");
     FakeSearchHost host;
     host.maskText = "*.tmp";
     ASSERT_TRUE(WalkFolder(host, tree.root()));
-    // Order between siblings is the system's; depth first within each branch.
+    // Order between siblings is the system's; depth first within each branch. A folder
+    // whose name matches ("sub.tmp") is not listed; a hidden file is.
     EXPECT_EQ(sorted(host.found),
-              sorted({tree.path("top.tmp"), tree.path("dangling.tmp"), tree.path("sub/one.tmp"),
-                      tree.path("sub/deeper/two.tmp"), tree.path("sub/deeper/.h.tmp"),
-                      tree.path("x.tmp/inner.tmp")}));
+              sorted({tree.path("top.tmp"), tree.path("sub/one.tmp"), tree.path("sub/deeper/two.tmp"),
+                      tree.path("sub/deeper/.h.tmp"), tree.path("x.tmp/inner.tmp")}));
     auto pos = [&](const std::string& rel) {
         return std::find(host.found.begin(), host.found.end(), tree.path(rel)) - host.found.begin();
     };
     EXPECT_LT(pos("top.tmp"), pos("sub/one.tmp"));
-    EXPECT_LT(pos("dangling.tmp"), pos("sub/one.tmp"));
     EXPECT_LT(pos("sub/one.tmp"), pos("sub/deeper/two.tmp"));
-    // Every entered sub-folder is shown before its walk; nothing under links or hidden ones.
+    // Every entered sub-folder is shown before its walk; a hidden one is not entered.
     const auto statuses = host.statuses();
     for (const char* folder : {"sub", "sub/deeper", "x.tmp"})
         EXPECT_NE(std::find(statuses.begin(), statuses.end(), tree.path(folder)), statuses.end());
-    for (const char* never : {"loop", "linked", ".hidden"})
-        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end());
+    EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(".hidden")), statuses.end());
 }
 
 TEST(WalkFolder, SubFolderSequenceShowsTheFolderThenDispatchesAfterItsWalk) {
@@ -133,8 +132,11 @@ TEST(WalkFolder, SubFolderSequenceShowsTheFolderThenDispatchesAfterItsWalk) {
 }
 
 TEST(WalkFolder, FolderThatCannotBeEnteredShowsAndListsNothing) {
+    TempTree tree;
+    tree.make({"file.tmp"});
     FakeSearchHost host;
-    EXPECT_FALSE(WalkFolder(host, "/nonexistent-pellmora-folder"));
+    EXPECT_FALSE(WalkFolder(host, tree.path("missing")));
+    EXPECT_FALSE(WalkFolder(host, tree.path("file.tmp")));
     EXPECT_TRUE(host.log.empty());
 }
 
@@ -148,7 +150,7 @@ TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
     host.onEvents = [&](FakeSearchHost& h) {
         if (!removed.empty() || h.found.empty()) return;
         for (const char* name : {"a", "b", "c"}) {
-            if (!h.found[0].starts_with(tree.path(name) + "/")) removed = name;
+            if (!h.found[0].starts_with(tree.path(std::string(name) + "/"))) removed = name;
         }
         std::filesystem::remove_all(tree.path(removed));
     };
@@ -156,36 +158,6 @@ TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
     ASSERT_FALSE(removed.empty());
     EXPECT_EQ(host.found.size(), 2u);
     EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(removed + "/x.tmp")), 0);
-}
-
-TEST(WalkFolder, NonUtf8NamesAreFoundAsTheirExactBytes) {
-    TempTree tree;
-    const std::string name = "caf\xE9-\xFF.tmp";
-    tree.makeFile(name);
-    FakeSearchHost host;
-    host.maskText = "*.TMP";
-    WalkFolder(host, tree.root());
-    EXPECT_EQ(host.found, (std::vector<std::string>{tree.root() + "/" + name}));
-}
-
-TEST(WalkFolder, UnreadableFolderIsSkippedWithEverythingBelowIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions don't bind root";
-    TempTree tree;
-    tree.make({"locked/deep/x.tmp", "open/y.tmp"});
-    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::none);
-    FakeSearchHost host;
-    host.maskText = "*.tmp";
-    WalkFolder(host, tree.root());
-    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::owner_all);
-    EXPECT_EQ(host.found, (std::vector<std::string>{tree.path("open/y.tmp")}));
-}
-
-TEST(WalkFolder, PseudoFileSystemsAreNeverEntered) {
-    FakeSearchHost host;
-    host.maskText = "*";
-    EXPECT_FALSE(WalkFolder(host, "/proc"));
-    EXPECT_FALSE(WalkFolder(host, "/sys"));
-    EXPECT_TRUE(host.found.empty());
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/desktop_folder.h"
 
+#include "platform/folder.h"
+#include "platform/posix/desktop_entry.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -113,6 +116,16 @@ bool writeShortcutFile(const std::string& path, std::string_view text) {
     if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
+}
+
+// A launcher shows its name, so the description has no place of its own in it.
+void placeDesktopShortcut(const std::string& target, const std::string& name,
+                          const std::string&) {
+    const std::optional<DesktopEntry> entry = makeDesktopEntry(target, name);
+    if (!entry) return;
+    const std::optional<std::string> folder = desktopFolder();
+    if (!folder) return;
+    writeShortcutFile(joinPath(*folder, entry->fileName), entry->text);
 }
 
 } // namespace pellmora::platform

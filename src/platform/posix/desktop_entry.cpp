@@ -1,6 +1,6 @@
-#include "desktop/desktop_entry.h"
+#include "platform/posix/desktop_entry.h"
 
-namespace pellmora::desktop {
+namespace pellmora::platform {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::strin
     return DesktopEntry{std::string(display) + ".desktop", std::move(text)};
 }
 
-} // namespace pellmora::desktop
+} // namespace pellmora::platform

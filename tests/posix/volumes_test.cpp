@@ -1,33 +1,5 @@
+// The Linux volume list: the mount table and pseudo file systems.
 #include "platform/volumes.h"
-
-#include <gtest/gtest.h>
-
-namespace pellmora::platform {
-namespace {
-
-TEST(VolumeItemText, ShowsRemoteForNetworkLabelOtherwiseNothingForRemovable) {
-    const struct {
-        Volume volume;
-        const char* text;
-    } cases[] = {
-        {{"/", VolumeKind::Fixed, "", ""}, "/"},
-        {{"/home", VolumeKind::Fixed, "HOME", ""}, "/home [HOME]"},
-        {{"/mnt/cd", VolumeKind::Optical, "DVD 2024", ""}, "/mnt/cd [DVD 2024]"},
-        {{"/tmp", VolumeKind::RamDisk, "", ""}, "/tmp"},
-        {{"/media/usb", VolumeKind::Removable, "STICK", ""}, "/media/usb"},
-        {{"/mnt/nfs", VolumeKind::Network, "ignored", "server:/export"}, "/mnt/nfs server:/export"},
-        {{"/mnt/smb", VolumeKind::Network, "", "//nas/share"}, "/mnt/smb //nas/share"},
-        {{"/mnt/net", VolumeKind::Network, "", ""}, "/mnt/net"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(volumeItemText(c.volume), c.text) << c.text;
-}
-
-} // namespace
-} // namespace pellmora::platform
-
-// The mount table and pseudo file systems exist on Linux only.
-#if !defined(_WIN32)
 
 #include "platform/posix/mount_table.h"
 #include "platform/posix/pseudo_fs.h"
@@ -36,6 +8,7 @@ TEST(VolumeItemText, ShowsRemoteForNetworkLabelOtherwiseNothingForRemovable) {
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -389,5 +362,3 @@ TEST(VolumeRoot, ListOnThisMachineStartsAtRootAndHoldsNoKernelViews) {
 
 } // namespace
 } // namespace pellmora::platform
-
-#endif

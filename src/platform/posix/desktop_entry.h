@@ -1,11 +1,11 @@
 #pragma once
-// The text of the launcher file that the program puts on the desktop. Pure text work:
-// nothing here touches the file system.
+// The Linux desktop shortcut: the text of the launcher file that the program puts on the
+// desktop (pure text work), and writing that file.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace pellmora::desktop {
+namespace pellmora::platform {
 
 // The program's icon, installed beside the executable.
 inline constexpr std::string_view kIconFileName = "pellmora.svg";
@@ -34,4 +34,10 @@ struct DesktopEntry {
 // file, or text that is not UTF-8 or holds control characters the file can't carry.
 std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name);
 
-} // namespace pellmora::desktop
+// Puts text at path in one step, replacing a file of that name: it is written to a
+// temporary file in the same folder that is then renamed over path, so a reader never
+// sees half a file. The file is made executable (0755), as desktops only trust launchers
+// that are. False, with nothing left behind, on any failure.
+bool writeShortcutFile(const std::string& path, std::string_view text);
+
+} // namespace pellmora::platform

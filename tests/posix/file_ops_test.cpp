@@ -1,6 +1,6 @@
 #include "platform/file_ops.h"
 
-#include "test_tree.h"
+#include "core/test_tree.h"
 
 #include <ctime>
 #include <fstream>

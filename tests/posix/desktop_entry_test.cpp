@@ -1,8 +1,8 @@
-#include "desktop/desktop_entry.h"
+#include "platform/posix/desktop_entry.h"
 
+#include "core/test_tree.h"
 #include "desktop/shortcut.h"
 #include "platform/desktop_folder.h"
-#include "test_tree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +19,10 @@ namespace pellmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::escapeEntryString;
+using platform::isValidUtf8;
+using platform::makeDesktopEntry;
+using platform::quoteExecArgument;
 using test::TempTree;
 
 // --- Pure text ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "platform/posix/trash.h"
 #include "platform/posix/trash_info.h"
 
-#include "test_tree.h"
+#include "core/test_tree.h"
 
 #include <fcntl.h>
 #include <filesystem>

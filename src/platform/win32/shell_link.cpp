@@ -1,0 +1,94 @@
+#include "platform/win32/shell_link.h"
+
+#include "platform/win32/text.h"
+
+#include <cstdio>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <stdexcept>
+
+namespace pellmora::platform::win32 {
+namespace {
+
+// Holds one interface pointer and releases it.
+template <typename Interface> class ComRef {
+public:
+    ComRef() = default;
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ~ComRef() {
+        if (m_pointer) m_pointer->Release();
+    }
+    Interface* operator->() const { return m_pointer; }
+    void** out() { return reinterpret_cast<void**>(&m_pointer); }
+
+private:
+    Interface* m_pointer = nullptr;
+};
+
+// COM for this thread as a single-threaded apartment, unless the program already set it
+// up in another way, which serves as well.
+class ComApartment {
+public:
+    ComApartment() : m_joined(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() {
+        if (m_joined) ::CoUninitialize();
+    }
+
+private:
+    bool m_joined;
+};
+
+// The folder part of a path, up to and including its last separator.
+std::string folderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+} // namespace
+
+std::string oleErrorMessage(HRESULT code) {
+    char* buffer = nullptr;
+    const DWORD n = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = n > 0 && buffer ? std::string(buffer, n) : std::string();
+    if (buffer) ::LocalFree(buffer);
+    // The status line shows one line: the system's text ends in a full stop and CR LF.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.'))
+        text.pop_back();
+    if (!text.empty()) return text;
+    char fallback[32];
+    std::snprintf(fallback, sizeof fallback, "OLE error %.8lX", static_cast<unsigned long>(code));
+    return fallback;
+}
+
+void saveShellLink(const CLSID& linkClass, DWORD classContext, const ShellLinkRequest& request,
+                   const std::function<std::optional<std::string>()>& desktop) {
+    const ComApartment apartment;
+    ComRef<IUnknown> object;
+    const HRESULT created =
+        ::CoCreateInstance(linkClass, nullptr, classContext, IID_IUnknown, object.out());
+    if (FAILED(created)) throw std::runtime_error(oleErrorMessage(created));
+    ComRef<IShellLinkA> link;
+    ComRef<IPersistFile> file;
+    if (FAILED(object->QueryInterface(IID_IShellLinkA, link.out())) ||
+        FAILED(object->QueryInterface(IID_IPersistFile, file.out())))
+        throw std::runtime_error("Interface not supported");
+
+    // The single steps' results are not asked: whatever the object refuses is missing
+    // from the shortcut, and start-up goes on.
+    link->SetPath(request.target.c_str());
+    link->SetWorkingDirectory(folderOf(request.target).c_str());
+    link->SetDescription(fromWide(toWide(request.description, CP_UTF8), CP_ACP).c_str());
+    link->SetIconLocation(request.target.c_str(), 0);
+    const std::optional<std::string> folder = desktop();
+    if (!folder) return; // no desktop: nothing to save into
+    const std::wstring path = toWide(*folder + request.name + ".lnk", CP_ACP);
+    file->Save(path.c_str(), FALSE);
+}
+
+} // namespace pellmora::platform::win32

@@ -1,0 +1,88 @@
+#include "platform/volumes.h"
+
+#include "platform/win32/win_api.h"
+
+#include <optional>
+#include <vector>
+#include <winnetwk.h>
+
+namespace pellmora::platform {
+namespace {
+
+std::optional<VolumeKind> kindOf(UINT driveType) {
+    switch (driveType) {
+    case DRIVE_REMOVABLE:
+        return VolumeKind::Removable;
+    case DRIVE_FIXED:
+        return VolumeKind::Fixed;
+    case DRIVE_REMOTE:
+        return VolumeKind::Network;
+    case DRIVE_CDROM:
+        return VolumeKind::Optical;
+    case DRIVE_RAMDISK:
+        return VolumeKind::RamDisk;
+    default: // unknown kind, or no root folder
+        return std::nullopt;
+    }
+}
+
+std::string volumeLabel(const std::string& root) {
+    char label[MAX_PATH + 1] = {};
+    if (!::GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr,
+                                 nullptr, 0))
+        return {};
+    return label;
+}
+
+// What a network drive "x:" is connected to, such as \\server\share.
+std::string remoteName(const std::string& device) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD result = ::WNetGetConnectionA(device.c_str(), buffer.data(), &size);
+        if (result == NO_ERROR) return buffer.data();
+        if (result != ERROR_MORE_DATA || size <= buffer.size()) return {};
+        buffer.resize(size);
+    }
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+std::vector<Volume> listVolumes() {
+    std::vector<Volume> volumes;
+    const DWORD drives = ::GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if (!(drives & (1u << i))) continue;
+        const std::string device{static_cast<char>('a' + i), ':'};
+        Volume volume;
+        volume.root = device + "\\";
+        const auto kind = kindOf(::GetDriveTypeA(volume.root.c_str()));
+        if (!kind) continue;
+        volume.kind = *kind;
+        // A removable drive shows its letter alone; asking for its label would spin up
+        // a floppy or wait for a card reader.
+        if (volume.kind == VolumeKind::Network)
+            volume.remote = remoteName(device);
+        else if (volume.kind != VolumeKind::Removable)
+            volume.label = volumeLabel(volume.root);
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+std::string volumeRootOf(const std::string& path) {
+    const std::string absolute = path.empty() ? std::string(".") : path;
+    char full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameA(absolute.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return {};
+    char root[MAX_PATH * 4];
+    if (!::GetVolumePathNameA(full, root, sizeof root)) return {};
+    std::string result = root;
+    // Drive roots are named as listVolumes names them: "c:\".
+    if (result.size() >= 2 && result[1] == ':') result[0] = lowerAscii(result[0]);
+    return result;
+}
+
+} // namespace pellmora::platform

@@ -1,0 +1,76 @@
+// DeleteFileA and the Recycle Bin through SHFileOperationA.
+#include "platform/file_ops.h"
+
+#include "core/test_tree.h"
+#include "win32/wine.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace pellmora::platform {
+namespace {
+
+using test::TempTree;
+
+bool present(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(DeleteFileA, RemovesAFileOnlyAndRefusesWhatItCannot) {
+    struct Case {
+        std::string path;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a.tmp", true},         {"with blank.tmp", true}, {"dir", false},
+        {"missing.tmp", false},  {"readonly.tmp", false},  {"dir/", false},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.make({"a.tmp", "with blank.tmp", "dir/", "readonly.tmp"});
+        ::SetFileAttributesA(tree.path("readonly.tmp").c_str(), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(deleteFile(tree.path(c.path)), c.deleted) << c.path;
+        EXPECT_EQ(present(tree.path(c.path)), !c.deleted && c.path.find("missing") == std::string::npos)
+            << c.path;
+        ::SetFileAttributesA(tree.path("readonly.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(deleteFile(""));
+}
+
+// Moving to the Recycle Bin writes outside the test's folder: into the user's Recycle
+// Bin, which under Wine is the Linux trash of HOME. Only a throw-away HOME may take it.
+class RecycleBin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* throwaway = std::getenv("PELLMORA_THROWAWAY_HOME");
+        if (!throwaway || std::string(throwaway) != "1")
+            GTEST_SKIP() << "set PELLMORA_THROWAWAY_HOME=1 under a HOME that may be written";
+    }
+    // Where Wine's Recycle Bin keeps a file; nothing outside Wine.
+    static std::optional<std::string> trashedCopy(const std::string& name) {
+        const auto home = test::wineHomeFolder();
+        if (!home) return std::nullopt;
+        return *home + "\\.local\\share\\Trash\\files\\" + name;
+    }
+    TempTree tree;
+};
+
+TEST_F(RecycleBin, AFileMovesThereWholeAndLeavesItsFolder) {
+    const std::string name = "pellmora recycled " + std::to_string(::GetTickCount()) + ".tmp";
+    tree.makeFile(name, "contents");
+    ASSERT_TRUE(moveToTrash(tree.path(name)));
+    EXPECT_FALSE(present(tree.path(name)));
+    if (const auto copy = trashedCopy(name)) {
+        EXPECT_EQ(test::readWholeFile(*copy), "contents");
+        ::DeleteFileA(copy->c_str());
+    }
+}
+
+TEST_F(RecycleBin, NothingThereIsAFailure) {
+    EXPECT_FALSE(moveToTrash(tree.path("missing.tmp")));
+    EXPECT_FALSE(moveToTrash(""));
+}
+
+} // namespace
+} // namespace pellmora::platform

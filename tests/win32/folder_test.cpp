@@ -1,0 +1,170 @@
+// The Windows folder listing: attribute filters, drive roots and separators.
+#include "platform/file_ops.h"
+#include "platform/folder.h"
+#include "search/walk.h"
+
+#include "core/fake_search_host.h"
+#include "core/test_tree.h"
+#include "win32/wine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace pellmora::platform {
+namespace {
+
+using test::FakeSearchHost;
+using test::TempTree;
+
+// Adds attributes; false where the file system can't keep them.
+bool addAttributes(const std::string& path, DWORD attributes) {
+    const DWORD old = ::GetFileAttributesA(path.c_str());
+    if (old == INVALID_FILE_ATTRIBUTES || !::SetFileAttributesA(path.c_str(), old | attributes))
+        return false;
+    return (::GetFileAttributesA(path.c_str()) & attributes) == attributes;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(JoinPath, OneBackslashBetweenFolderAndNameAlsoAtADriveRoot) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"c:\\", "x.tmp", "c:\\x.tmp"},
+        {"c:\\dir", "x.tmp", "c:\\dir\\x.tmp"},
+        {"c:/dir/", "x.tmp", "c:/dir/x.tmp"},
+        {"\\\\server\\share", "x.tmp", "\\\\server\\share\\x.tmp"},
+        {"", "x.tmp", "\\x.tmp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joinPath(c.folder, c.name), c.path) << c.folder;
+    EXPECT_EQ(pathSeparator(), '\\');
+}
+
+TEST(WindowsListing, HiddenAndSystemFilesListedSuchFoldersNotEnteredFoldersNeverListed) {
+    TempTree tree;
+    tree.make({"plain.tmp", "hidden.tmp", "system.tmp", "both.tmp", "folder.tmp/inner.tmp",
+               "hiddendir/in.tmp", "systemdir/in.tmp", "plaindir/in.tmp"});
+    const std::pair<const char*, DWORD> attributes[] = {
+        {"hidden.tmp", FILE_ATTRIBUTE_HIDDEN},
+        {"system.tmp", FILE_ATTRIBUTE_SYSTEM},
+        {"both.tmp", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+        {"hiddendir", FILE_ATTRIBUTE_HIDDEN},
+        {"systemdir", FILE_ATTRIBUTE_SYSTEM},
+    };
+    for (const auto& [name, attribute] : attributes) {
+        if (!addAttributes(tree.path(name), attribute))
+            GTEST_SKIP() << "this file system keeps no attribute " << attribute;
+    }
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    ASSERT_TRUE(search::WalkFolder(host, tree.root()));
+    EXPECT_EQ(sorted(host.found),
+              sorted({tree.path("plain.tmp"), tree.path("hidden.tmp"), tree.path("system.tmp"),
+                      tree.path("both.tmp"), tree.path("folder.tmp/inner.tmp"),
+                      tree.path("plaindir/in.tmp")}));
+}
+
+// A folder behind a reparse point, holding a file named `marker`: a symbolic link made
+// in the test's tree where the system lets us, else, under Wine, the user's desktop, which
+// Wine links to the Linux HOME and shows as a reparse point.
+struct LinkedFolder {
+    std::string parent;
+    std::string name;
+    std::string markerViaLink;
+    std::string markerDirect;
+};
+
+std::optional<LinkedFolder> makeLinkedFolder(const TempTree& tree, const std::string& marker) {
+    tree.make({"real/" + marker});
+    ::CreateSymbolicLinkA(tree.path("link").c_str(), tree.path("real").c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
+    const DWORD attributes = ::GetFileAttributesA(tree.path("link").c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return LinkedFolder{tree.root(), "link", tree.path("link/" + marker), tree.path("real/" + marker)};
+    // The desktop is HOME itself; only a throw-away one may get the marker.
+    const auto home = test::wineHomeFolder();
+    const char* throwaway = std::getenv("PELLMORA_THROWAWAY_HOME");
+    const char* profile = std::getenv("USERPROFILE");
+    if (!home || !profile || !throwaway || std::string(throwaway) != "1") return std::nullopt;
+    LinkedFolder linked{profile, "Desktop", std::string(profile) + "\\Desktop\\" + marker,
+                        *home + "\\" + marker};
+    const HANDLE file = ::CreateFileA(linked.markerDirect.c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::CloseHandle(file);
+    return linked;
+}
+
+TEST(WindowsListing, AReparsePointIsNeverEnteredNorDeletedThrough) {
+    TempTree tree;
+    const std::string marker = "pellmora-marker-" + std::to_string(::GetTickCount()) + ".tmp";
+    const auto linked = makeLinkedFolder(tree, marker);
+    if (!linked) GTEST_SKIP() << "no folder behind a reparse point to be had here";
+    const auto folder = Folder::open(linked->parent);
+    ASSERT_TRUE(folder);
+    FolderEntries entries;
+    folder->read(entries);
+    bool listed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries.name(i) != linked->name) continue;
+        listed = true;
+        EXPECT_TRUE(entries.has(i, kReparse));
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(folder->openChild(linked->name, false));
+
+    FakeSearchHost host;
+    host.maskText = marker;
+    ASSERT_TRUE(search::WalkFolder(host, linked->parent));
+    for (const auto& path : host.found) EXPECT_NE(path, linked->markerViaLink);
+    EXPECT_FALSE(deleteFile(linked->markerViaLink));
+    EXPECT_TRUE(::DeleteFileA(linked->markerDirect.c_str()));
+    if (linked->name == "link") ::RemoveDirectoryA(tree.path("link").c_str());
+}
+
+TEST(WindowsListing, AFolderGivenWithItsSeparatorIsJoinedWithoutASecondOne) {
+    TempTree tree;
+    tree.make({"a.tmp", "sub/b.tmp"});
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    ASSERT_TRUE(search::WalkFolder(host, tree.root() + "\\"));
+    EXPECT_EQ(sorted(host.found), sorted({tree.path("a.tmp"), tree.path("sub/b.tmp")}));
+}
+
+TEST(WindowsListing, DriveRootOpensAndListsNoDotEntriesFilesAndFoldersAreNotOpened) {
+    auto root = Folder::open("c:\\");
+    ASSERT_TRUE(root);
+    FolderEntries entries;
+    root->read(entries);
+    ASSERT_GT(entries.size(), 0u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_NE(entries.name(i), ".");
+        EXPECT_NE(entries.name(i), "..");
+    }
+    TempTree tree;
+    tree.make({"file.tmp", "empty/"});
+    EXPECT_FALSE(Folder::open(tree.path("file.tmp")));
+    EXPECT_FALSE(Folder::open(tree.path("missing")));
+    auto folder = Folder::open(tree.root());
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder->openChild("file.tmp", false));
+    auto empty = folder->openChild("empty", true);
+    ASSERT_TRUE(empty);
+    empty->read(entries);
+    EXPECT_EQ(entries.size(), 0u);
+    // A second read lists the folder anew.
+    folder->read(entries);
+    EXPECT_EQ(entries.size(), 2u);
+    folder->read(entries);
+    EXPECT_EQ(entries.size(), 2u);
+}
+
+} // namespace
+} // namespace pellmora::platform

@@ -1,0 +1,64 @@
+// Writing a batch file beside a program and starting it hidden, as Clear system does.
+// The script here is a harmless one that leaves a marker file; the real cleanup script
+// is never run by a test.
+#include "platform/launcher.h"
+#include "removal/cleanup_script.h"
+
+#include "core/test_tree.h"
+#include "win32/wine.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <windows.h>
+
+namespace pellmora::platform {
+namespace {
+
+using test::TempTree;
+
+bool present(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool waitFor(const std::string& path) {
+    for (int i = 0; i < 300; ++i) {
+        if (present(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The stand-in program, built beside the test program.
+std::string decoyProgram() {
+    char self[MAX_PATH];
+    const std::string path(self, ::GetModuleFileNameA(nullptr, self, MAX_PATH));
+    return path.substr(0, path.find_last_of('\\') + 1) + "decoy_program.exe";
+}
+
+TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst) {
+    TempTree tree;
+    // Unquoted, "<root>\pell mora\Del.bat" would start "<root>\pell.exe" with the rest as
+    // its arguments.
+    ASSERT_TRUE(::CopyFileA(decoyProgram().c_str(), tree.path("pell.exe").c_str(), FALSE));
+    const std::string executable = tree.path("pell mora/Tamrix.exe");
+    tree.makeFile("pell mora/Tamrix.exe", "");
+    const std::string script = removal::scriptPathBeside(executable, removal::ScriptPlatform::Windows);
+    EXPECT_EQ(script, tree.path("pell mora/Del.bat"));
+    removal::writeScriptFile(script, "@echo off\r\necho ran> \"%~dp0script-ran.txt\"\r\n");
+
+    ASSERT_TRUE(startScript(script));
+    EXPECT_TRUE(waitFor(tree.path("pell mora/script-ran.txt")));
+    EXPECT_EQ(test::readWholeFile(tree.path("pell mora/script-ran.txt")), "ran\r\n");
+    // One process is started: the script ran, so the stand-in did not.
+    EXPECT_FALSE(present(tree.path("decoy-ran.txt")));
+}
+
+TEST(Launcher, APathThatCannotBeStartedIsAFailure) {
+    TempTree tree;
+    EXPECT_FALSE(startScript(tree.path("missing/Del.bat")));
+    EXPECT_FALSE(startScript(""));
+}
+
+} // namespace
+} // namespace pellmora::platform
