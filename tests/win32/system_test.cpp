@@ -1,0 +1,46 @@
+// The process services on Windows: current directory, own path, system language.
+#include "lang/language.h"
+#include "platform/system.h"
+
+#include "core/test_tree.h"
+#include "win32/wine.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace pellmora::platform {
+namespace {
+
+TEST(CurrentDirectory, FollowsASuccessfulChangeAndStaysOnAFailedOne) {
+    test::TempTree tree;
+    tree.make({"sub dir/"});
+    const std::string before = currentDirectory();
+    ASSERT_TRUE(setCurrentDirectory(tree.path("sub dir")));
+    EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
+    EXPECT_FALSE(setCurrentDirectory(tree.path("missing")));
+    EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
+    // A drive root is reported with its separator.
+    ASSERT_TRUE(setCurrentDirectory("c:\\"));
+    EXPECT_EQ(currentDirectory(), "c:\\");
+    setCurrentDirectory(before);
+}
+
+TEST(ExecutablePath, NamesThisProgram) {
+    const std::string path = executablePath();
+    EXPECT_TRUE(path.ends_with("\\core_tests.exe")) << path;
+    EXPECT_NE(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Wine takes the system's language from the Linux locale it starts in.
+TEST(SystemDefaultLangId, UnderWineInTheCLocaleIsEnglishOfTheUnitedStates) {
+    const char* lang = std::getenv("LANG");
+    const char* all = std::getenv("LC_ALL");
+    if (!test::runsUnderWine() || all || !lang || (std::string(lang) != "C" && std::string(lang) != "C.UTF-8"))
+        GTEST_SKIP() << "needs Wine started with LANG=C";
+    EXPECT_EQ(systemDefaultLangId(), 0x0409);
+    EXPECT_EQ(lang::DefaultLanguageBase(), lang::kEnglish);
+}
+
+} // namespace
+} // namespace pellmora::platform
