@@ -137,6 +137,25 @@ bool none(std::span<const std::uint64_t> bits) {
     return std::all_of(bits.begin(), bits.end(), [](std::uint64_t w) { return w == 0; });
 }
 
+bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+enum class Fit { No, Yes, Unsure };
+
+// Whether `bytes`, read from the end (or the start), spell `folded` symbol by symbol. An
+// ASCII byte is always a symbol of its own; a byte above it can start a letter that
+// folds to an ASCII one, so there the question goes to the full matcher.
+Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
+    for (std::size_t k = 0; k < folded.size(); ++k) {
+        const std::size_t i = fromEnd ? bytes.size() - 1 - k : k;
+        const std::size_t j = fromEnd ? folded.size() - 1 - k : k;
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80) return Fit::Unsure;
+        if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
+        if (byte != static_cast<unsigned char>(folded[j])) return Fit::No;
+    }
+    return Fit::Yes;
+}
+
 } // namespace
 
 Mask::Mask(std::string_view text) {
@@ -157,6 +176,37 @@ Mask::Mask(std::string_view text) {
     m_everything = m_elements.size() == 1 && m_elements[0].op == Op::Star;
     m_acceptFrom = m_elements.size();
     while (m_acceptFrom > 0 && m_elements[m_acceptFrom - 1].op != Op::Literal) --m_acceptFrom;
+    deriveFilter();
+}
+
+// A literal of the mask is never skipped: every match spends one name symbol on it. So
+// the leading literals must spell the name's first symbols, the trailing ones its last.
+void Mask::deriveFilter() {
+    const auto asciiLiteral = [](const Element& e) {
+        return e.op == Op::Literal && e.symbol < 0x80;
+    };
+    std::size_t lead = 0;
+    while (lead < m_elements.size() && asciiLiteral(m_elements[lead])) {
+        m_prefix.push_back(static_cast<char>(m_elements[lead].symbol));
+        ++lead;
+    }
+    std::size_t trail = m_elements.size();
+    while (trail > lead && asciiLiteral(m_elements[trail - 1])) --trail;
+    for (std::size_t i = trail; i < m_elements.size(); ++i)
+        m_suffix.push_back(static_cast<char>(m_elements[i].symbol));
+    // A non-letter folds to nothing else, so the name holds that very byte.
+    for (std::size_t i = lead; i < trail && m_required == 0; ++i) {
+        const Element& e = m_elements[i];
+        if (asciiLiteral(e) && !isAsciiLetter(e.symbol) && e.symbol != U'.')
+            m_required = static_cast<char>(e.symbol);
+    }
+}
+
+bool Mask::mayMatch(std::string_view name) const {
+    if (name.size() < m_suffix.size() || name.size() < m_prefix.size()) return false;
+    if (spells(name, m_suffix, true) == Fit::No) return false;
+    if (spells(name, m_prefix, false) == Fit::No) return false;
+    return m_required == 0 || name.find(m_required) != std::string_view::npos;
 }
 
 void Mask::translate(std::string_view text, bool hadTrailingDot) {
@@ -185,6 +235,7 @@ void Mask::translate(std::string_view text, bool hadTrailingDot) {
 bool Mask::matches(std::string_view name) const {
     if (m_nothing || name.empty()) return false;
     if (m_everything) return true;
+    if (!mayMatch(name)) return false;
 
     // One bit per mask position (plus one for "all of the mask used"): the positions the
     // name read so far can have reached. This keeps the work linear in the name.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ private:
     };
 
     void translate(std::string_view text, bool hadTrailingDot);
+    void deriveFilter();
+    bool mayMatch(std::string_view name) const;
     void step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
               std::span<std::uint64_t> walked) const;
     bool accepts(std::span<const std::uint64_t> states) const;
@@ -43,6 +46,12 @@ private:
     std::size_t m_acceptFrom = 0; // every element from here on can match nothing at the end
     bool m_nothing = false;
     bool m_everything = false;
+    // What every match must hold, checked on the name's bytes before the full matcher:
+    // the mask's leading and trailing ASCII letters (case-folded) and one ASCII
+    // non-letter from between them. Most names fail here after a byte or two.
+    std::string m_prefix;
+    std::string m_suffix;
+    char m_required = 0; // 0: none
 };
 
 inline bool maskMatches(std::string_view mask, std::string_view name) {

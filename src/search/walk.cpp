@@ -10,26 +10,89 @@ namespace pellmora::search {
 namespace {
 
 using platform::FolderEntries;
-using platform::joinPath;
 
 // A folder whose path would pass the system's path limit is not entered, which also
 // bounds the depth of the walk.
 constexpr std::size_t kMaxPath = PATH_MAX - 1;
 
-void searchMask(SearchHost& host, const std::string& folder, const FolderEntries& entries,
-                std::string_view maskText) {
-    const Mask mask(maskText);
-    host.setStatus(joinPath(folder, maskText));
-    host.processPendingEvents();
+// The compiled masks of the last folder pass, by position: a pass whose mask texts are
+// the same as before reuses them. The texts themselves are read afresh in every pass.
+class MaskCache {
+public:
+    const Mask& at(std::size_t slot, std::string_view text) {
+        if (slot == m_slots.size()) m_slots.push_back({std::string(text), Mask(text)});
+        Slot& cached = m_slots[slot];
+        if (cached.text != text) cached = {std::string(text), Mask(text)};
+        return cached.mask;
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        Mask mask;
+    };
+    std::vector<Slot> m_slots;
+};
+
+// Folder + separator + name, built in one buffer that every status text and listed
+// path of a folder reuses.
+class PathBuffer {
+public:
+    explicit PathBuffer(const std::string& folder) : m_path(platform::joinPath(folder, {})) {
+        m_folderLength = m_path.size();
+    }
+    const std::string& with(std::string_view name) {
+        m_path.resize(m_folderLength);
+        m_path.append(name);
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+    std::size_t m_folderLength = 0;
+};
+
+class Walker {
+public:
+    Walker(SearchHost& host, const WalkOptions& options) : m_host(host), m_options(options) {}
+    void searchFolder(const std::string& folder, const FolderEntries& entries);
+    void walkOpenFolder(const std::string& folder, const platform::Folder& dir);
+
+private:
+    void searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
+                    std::size_t slot);
+
+    SearchHost& m_host;
+    WalkOptions m_options;
+    MaskCache m_masks;
+};
+
+void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
+                        std::size_t slot) {
+    const Mask& mask = m_masks.at(slot, maskText);
+    m_host.setStatus(path.with(maskText));
+    m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.has(i, platform::kDirectory) || !mask.matches(entries.name(i))) continue;
-        host.processPendingEvents();
-        const std::string path = joinPath(folder, entries.name(i));
-        host.setStatus(path);
-        host.appendFound(path);
+        m_host.processPendingEvents();
+        const std::string& found = path.with(entries.name(i));
+        m_host.setStatus(found);
+        m_host.appendFound(found);
         // Stop ends this mask's hits in this folder; the remaining masks still run.
-        if (host.stopRequested()) break;
+        if (m_host.stopRequested()) break;
+    }
+}
+
+void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
+    PathBuffer path(folder);
+    std::size_t slot = 0;
+    for (const std::string& mask : SplitString(trimControl(m_host.maskEditText()), ','))
+        searchMask(path, entries, mask, slot++);
+    const std::size_t count = m_host.builtinMaskCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_host.builtinMaskChecked(i))
+            searchMask(path, entries, m_host.builtinMaskText(i), slot++);
     }
 }
 
@@ -39,40 +102,34 @@ bool isWalkable(const FolderEntries& entries, std::size_t i) {
     return entries.has(i, platform::kDirectory) && (entries.flags(i) & skipped) == 0;
 }
 
-void walkOpenFolder(SearchHost& host, const std::string& folder, const platform::Folder& dir,
-                    const WalkOptions& options) {
+void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& dir) {
     FolderEntries entries;
     dir.read(entries);
-    SearchFolder(host, folder, entries);
-    for (std::size_t i = 0; i < entries.size() && !host.stopRequested(); ++i) {
+    searchFolder(folder, entries);
+    PathBuffer path(folder);
+    for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
         if (!isWalkable(entries, i)) continue;
-        const std::string sub = joinPath(folder, entries.name(i));
-        host.setStatus(sub);
+        const std::string sub = path.with(entries.name(i));
+        m_host.setStatus(sub);
         if (sub.size() <= kMaxPath) {
-            if (auto child = dir.openChild(entries.name(i), options.stayOnVolume)) {
-                walkOpenFolder(host, sub, *child, options);
-            }
+            if (auto child = dir.openChild(entries.name(i), m_options.stayOnVolume))
+                walkOpenFolder(sub, *child);
         }
-        if (host.stopRequested()) break;
-        host.processPendingEvents();
+        if (m_host.stopRequested()) break;
+        m_host.processPendingEvents();
     }
 }
 
 } // namespace
 
 void SearchFolder(SearchHost& host, const std::string& folder, const FolderEntries& entries) {
-    for (const std::string& mask : SplitString(trimControl(host.maskEditText()), ','))
-        searchMask(host, folder, entries, mask);
-    const std::size_t count = host.builtinMaskCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (host.builtinMaskChecked(i)) searchMask(host, folder, entries, host.builtinMaskText(i));
-    }
+    Walker(host, {}).searchFolder(folder, entries);
 }
 
 bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& options) {
     auto dir = platform::Folder::open(folder);
     if (!dir) return false;
-    walkOpenFolder(host, folder, *dir, options);
+    Walker(host, options).walkOpenFolder(folder, *dir);
     return true;
 }
 
