@@ -1,0 +1,111 @@
+#include "scan/console_host.h"
+
+#include "search/builtin_masks.h"
+
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pellmora::scan {
+
+// --- PathList -------------------------------------------------------------------------
+
+std::string_view PathList::at(std::size_t i) const {
+    if (i >= m_ends.size()) throw std::out_of_range("List index out of bounds");
+    const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+    return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
+}
+
+void PathList::append(std::string_view path) {
+    m_bytes.append(path);
+    m_ends.push_back(m_bytes.size());
+}
+
+void PathList::clear() {
+    m_bytes.clear();
+    m_ends.clear();
+}
+
+// --- ProgressLine ---------------------------------------------------------------------
+
+ProgressLine::ProgressLine(std::FILE* err, bool enabled) : m_err(err), m_enabled(enabled) {
+    struct winsize size {};
+    if (enabled && ::ioctl(::fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
+        m_width = size.ws_col;
+}
+
+void ProgressLine::tick(std::size_t count, const char* what, std::string_view text) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_enabled || now < m_next) return;
+    m_next = now + std::chrono::milliseconds(100);
+    const std::string head = std::to_string(count) + " " + what + "  ";
+    // The end of a path says most; long ones lose their beginning.
+    const std::size_t room = m_width > head.size() + 4 ? m_width - head.size() - 4 : 0;
+    if (text.size() > room) text = text.substr(text.size() - room);
+    std::fprintf(m_err, "\r\x1b[K%s%s%.*s", head.c_str(), text.size() == room ? "..." : "",
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(m_err);
+    m_shown = true;
+}
+
+void ProgressLine::clear() {
+    if (!m_shown) return;
+    std::fputs("\r\x1b[K", m_err);
+    std::fflush(m_err);
+    m_shown = false;
+}
+
+void Output::line(std::string_view text) const {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc(terminator, out);
+}
+
+// --- ConsoleSearchHost ----------------------------------------------------------------
+
+ConsoleSearchHost::ConsoleSearchHost(std::string masks, bool builtinMasks, Output output,
+                                     ProgressLine& progress, PathList* keep)
+    : m_masks(std::move(masks)), m_builtinMasks(builtinMasks), m_output(output),
+      m_progress(progress), m_keep(keep) {}
+
+std::size_t ConsoleSearchHost::builtinMaskCount() {
+    return search::kBuiltinMasks.size();
+}
+
+std::string ConsoleSearchHost::builtinMaskText(std::size_t index) {
+    return std::string(search::kBuiltinMasks.at(index));
+}
+
+bool ConsoleSearchHost::builtinMaskChecked(std::size_t index) {
+    return m_builtinMasks && index != 0; // "*.log" starts unchecked
+}
+
+void ConsoleSearchHost::setStatus(std::string_view text) {
+    if (m_progress.enabled()) m_status.assign(text);
+}
+
+void ConsoleSearchHost::appendFound(std::string_view path) {
+    m_output.line(path);
+    if (m_keep) m_keep->append(path);
+    ++m_found;
+}
+
+void ConsoleSearchHost::processPendingEvents() {
+    if (m_progress.enabled()) m_progress.tick(m_found, "found", m_status);
+}
+
+// --- ConsoleRemovalHost ---------------------------------------------------------------
+
+ConsoleRemovalHost::ConsoleRemovalHost(PathList& found, Output output, ProgressLine& progress)
+    : m_found(found), m_output(output), m_progress(progress) {}
+
+bool ConsoleRemovalHost::foundChecked(std::size_t index) {
+    m_found.at(index);
+    return false; // entries are listed unchecked; Delete all does not look
+}
+
+void ConsoleRemovalHost::processPendingEvents() {
+    ++m_handled;
+    if (m_progress.enabled()) m_progress.tick(m_handled, "handled", {});
+}
+
+} // namespace pellmora::scan

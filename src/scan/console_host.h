@@ -1,0 +1,100 @@
+#pragma once
+// The window's part in a search and a removal pass, played on a console: found paths
+// and status texts go to the output, a progress line to a terminal.
+#include "removal/removal_pass.h"
+#include "search/search_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pellmora::scan {
+
+// Paths as one byte buffer plus end offsets: a million entries cost little more than
+// their bytes.
+class PathList {
+public:
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view at(std::size_t i) const; // throws std::out_of_range
+    void append(std::string_view path);
+    void clear();
+
+private:
+    std::string m_bytes;
+    std::vector<std::size_t> m_ends;
+};
+
+// A line on standard error redrawn at most ten times a second; off when it isn't a
+// terminal.
+class ProgressLine {
+public:
+    ProgressLine(std::FILE* err, bool enabled);
+    bool enabled() const { return m_enabled; }
+    void tick(std::size_t count, const char* what, std::string_view text);
+    void clear();
+
+private:
+    std::FILE* m_err;
+    bool m_enabled;
+    bool m_shown = false;
+    std::size_t m_width = 80;
+    std::chrono::steady_clock::time_point m_next{};
+};
+
+struct Output {
+    std::FILE* out;
+    char terminator; // '\n', or '\0' with -0
+    void line(std::string_view text) const;
+};
+
+class ConsoleSearchHost final : public search::SearchHost {
+public:
+    ConsoleSearchHost(std::string masks, bool builtinMasks, Output output, ProgressLine& progress,
+                      PathList* keep);
+
+    std::string maskEditText() override { return m_masks; }
+    std::size_t builtinMaskCount() override;
+    std::string builtinMaskText(std::size_t index) override;
+    bool builtinMaskChecked(std::size_t index) override;
+    bool stopRequested() override { return false; }
+    void setStatus(std::string_view text) override;
+    void appendFound(std::string_view path) override;
+    void processPendingEvents() override;
+
+private:
+    std::string m_masks;
+    bool m_builtinMasks;
+    Output m_output;
+    ProgressLine& m_progress;
+    PathList* m_keep; // the list for a removal pass, or nothing
+    std::size_t m_found = 0;
+    std::string m_status; // kept only for the progress line
+};
+
+class ConsoleRemovalHost final : public removal::RemovalHost {
+public:
+    ConsoleRemovalHost(PathList& found, Output output, ProgressLine& progress);
+
+    std::size_t foundCount() override { return m_found.size(); }
+    std::string foundText(std::size_t index) override { return std::string(m_found.at(index)); }
+    bool foundChecked(std::size_t index) override;
+    void clearFound() override { m_found.clear(); }
+    void appendFound(std::string_view text) override { m_found.append(text); }
+    void clearScratch() override { m_scratch.clear(); }
+    void appendScratch(std::string_view text) override { m_scratch.append(text); }
+    std::size_t scratchCount() override { return m_scratch.size(); }
+    std::string scratchText(std::size_t index) override { return std::string(m_scratch.at(index)); }
+    void setStatus(std::string_view text) override { m_output.line(text); }
+    void processPendingEvents() override;
+    void setDeleteAllEnabled(bool) override {}
+
+private:
+    PathList& m_found;
+    PathList m_scratch;
+    Output m_output;
+    ProgressLine& m_progress;
+    std::size_t m_handled = 0;
+};
+
+} // namespace pellmora::scan

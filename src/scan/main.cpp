@@ -1,0 +1,31 @@
+// pellmora-scan: the window's Search and Delete all from a command line.
+#include "scan/options.h"
+#include "scan/scan.h"
+
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace pellmora::scan;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedArguments parsed = parseArguments(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "pellmora-scan: %s\nTry 'pellmora-scan --help'.\n",
+                     parsed.error.c_str());
+        return kBadUsage;
+    }
+    const ScanOptions& options = *parsed.options;
+    if (options.help) {
+        std::fwrite(usageText().data(), 1, usageText().size(), stdout);
+        return kDone;
+    }
+    if (options.version) {
+        std::puts("pellmora-scan " PELLMORA_VERSION_TEXT);
+        return kDone;
+    }
+    // Paths go out in 64 KiB blocks, not one write per line.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    return runScan(options, {stdout, stderr, ::isatty(STDERR_FILENO) == 1});
+}

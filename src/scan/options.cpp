@@ -1,0 +1,70 @@
+#include "scan/options.h"
+
+namespace pellmora::scan {
+
+namespace {
+
+ParsedArguments failure(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
+
+} // namespace
+
+ParsedArguments parseArguments(std::span<const std::string_view> args) {
+    ScanOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            options.folders.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--masks") {
+            if (i + 1 == args.size()) return failure("--masks needs a value");
+            options.masks = args[++i];
+        } else if (arg.starts_with("--masks=")) {
+            options.masks = arg.substr(8);
+        } else if (arg == "--no-builtin") {
+            options.builtinMasks = false;
+        } else if (arg == "--all-volumes") {
+            options.allVolumes = true;
+        } else if (arg == "-0" || arg == "--null") {
+            options.nulTerminated = true;
+        } else if (arg == "--delete") {
+            options.deleteFiles = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else {
+            return failure("unknown option " + std::string(arg));
+        }
+    }
+    if (options.allVolumes && !options.folders.empty())
+        return failure("--all-volumes takes no folder");
+    return {std::move(options), {}};
+}
+
+std::string_view usageText() {
+    return "Usage: pellmora-scan [OPTION]... [FOLDER]...\n"
+           "Lists the junk files that Search (or, with --all-volumes, Search all) in the\n"
+           "Tamrix window would list: same paths, same order, a file once per mask it matches.\n"
+           "Without FOLDER the current folder is searched; several are searched in turn.\n"
+           "\n"
+           "  --masks TEXT    the typed masks, comma-separated (default \"*.tmp,*.~*\")\n"
+           "  --no-builtin    leave every built-in mask unchecked (default: all but *.log)\n"
+           "  --all-volumes   search the root of every volume, each without leaving it\n"
+           "  -0, --null      end each path and status text with NUL instead of a line break\n"
+           "  --delete        then delete every listed file, as Delete all does (a file that\n"
+           "                  can't be deleted goes to the trash), printing each status text\n"
+           "  -h, --help      show this text\n"
+           "      --version   show the version\n"
+           "\n"
+           "Paths are written as their exact bytes. A progress line goes to standard error\n"
+           "when it is a terminal.\n"
+           "\n"
+           "Exit status: 0 done; 1 some listed files could not be removed (--delete);\n"
+           "2 bad usage or a FOLDER that does not exist.\n";
+}
+
+} // namespace pellmora::scan

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of pellmora-scan.
+#include "search/builtin_masks.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellmora::scan {
+
+struct ScanOptions {
+    std::string masks{search::kDefaultTypedMasks}; // the mask edit's text
+    bool builtinMasks = true;   // the built-in masks as checked at start (all but "*.log")
+    bool allVolumes = false;    // Search all instead of Search
+    bool nulTerminated = false; // -0: every path and status text ends in NUL, not LF
+    bool deleteFiles = false;   // run Delete all over the list afterwards
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> folders; // none: the current folder
+};
+
+struct ParsedArguments {
+    std::optional<ScanOptions> options;
+    std::string error; // set when options is empty: what was wrong, for the usage message
+};
+
+// Parses the arguments after the program name.
+ParsedArguments parseArguments(std::span<const std::string_view> args);
+
+// The --help text.
+std::string_view usageText();
+
+} // namespace pellmora::scan

@@ -1,0 +1,24 @@
+#pragma once
+// A whole run of pellmora-scan: the search, the listing and, when asked, the removal.
+#include "scan/options.h"
+
+#include <cstdio>
+
+namespace pellmora::scan {
+
+enum ExitCode : int {
+    kDone = 0,
+    kNotAllRemoved = 1, // or the output could not be written
+    kBadUsage = 2,
+};
+
+struct ScanStreams {
+    std::FILE* out;
+    std::FILE* err;
+    bool progress; // draw a progress line on err
+};
+
+// Runs a parsed command line (neither --help nor --version) and returns the exit code.
+int runScan(const ScanOptions& options, const ScanStreams& streams);
+
+} // namespace pellmora::scan

@@ -1,0 +1,73 @@
+// The installed program's own behaviour: help, version and the exit status of bad usage.
+#include "core/test_tree.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Runs pellmora-scan with args; standard error is dropped.
+Outcome runProgram(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {-1, {}};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        ::close(pipeFds[0]);
+        std::vector<char*> argv{const_cast<char*>(PELLMORA_SCAN_BINARY)};
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PELLMORA_SCAN_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
+    pellmora::test::TempTree tree;
+    tree.make({"a.bak"});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // expected exactly, or as the start with a trailing '*'
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "pellmora-scan 2.4.0.0\n"},
+        {{"--help"}, 0, "Usage: pellmora-scan [OPTION]... [FOLDER]...\n*"},
+        {{"--bogus"}, 2, ""},
+        {{"--all-volumes", tree.root()}, 2, ""},
+        {{tree.path("missing")}, 2, ""},
+        {{"--masks"}, 2, ""},
+        {{tree.root()}, 0, tree.path("a.bak") + "\n"},
+        {{"-0", "--no-builtin", "--masks", "*.BAK", tree.root()}, 0, tree.path("a.bak") + '\0'},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runProgram(c.args);
+        const std::string what = c.args.empty() ? "" : c.args.front();
+        EXPECT_EQ(outcome.status, c.status) << what;
+        if (c.out.ends_with('*'))
+            EXPECT_TRUE(outcome.out.starts_with(c.out.substr(0, c.out.size() - 1))) << what;
+        else
+            EXPECT_EQ(outcome.out, c.out) << what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "scan/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellmora::scan {
+namespace {
+
+struct ParseCase {
+    std::vector<std::string_view> args;
+    std::function<bool(const ScanOptions&)> holds; // empty: the arguments are refused
+    const char* what;
+};
+
+TEST(ScanOptions, ArgumentTable) {
+    const ParseCase cases[] = {
+        {{},
+         [](const ScanOptions& o) {
+             return o.masks == "*.tmp,*.~*" && o.builtinMasks && !o.allVolumes &&
+                    !o.nulTerminated && !o.deleteFiles && o.folders.empty();
+         },
+         "defaults: the start-up masks, the current folder"},
+        {{"--masks", "*.bak,"},
+         [](const ScanOptions& o) { return o.masks == "*.bak,"; },
+         "the typed text is kept as given, trailing comma included"},
+        {{"--masks=a,b"}, [](const ScanOptions& o) { return o.masks == "a,b"; }, "--masks=TEXT"},
+        {{"--masks", ""}, [](const ScanOptions& o) { return o.masks.empty(); }, "empty masks"},
+        {{"--masks", "--delete"},
+         [](const ScanOptions& o) { return o.masks == "--delete" && !o.deleteFiles; },
+         "the value of --masks is never an option"},
+        {{"--no-builtin", "-0", "--delete", "a", "b"},
+         [](const ScanOptions& o) {
+             return !o.builtinMasks && o.nulTerminated && o.deleteFiles &&
+                    o.folders == std::vector<std::string>{"a", "b"};
+         },
+         "flags and folders in order"},
+        {{"x", "--null", "y"},
+         [](const ScanOptions& o) {
+             return o.nulTerminated && o.folders == std::vector<std::string>{"x", "y"};
+         },
+         "options between folders"},
+        {{"--", "-0", "--delete"},
+         [](const ScanOptions& o) {
+             return !o.nulTerminated && !o.deleteFiles &&
+                    o.folders == std::vector<std::string>{"-0", "--delete"};
+         },
+         "after -- every argument is a folder"},
+        {{"-"},
+         [](const ScanOptions& o) { return o.folders == std::vector<std::string>{"-"}; },
+         "a lone dash is a folder name"},
+        {{"--all-volumes"}, [](const ScanOptions& o) { return o.allVolumes; }, "Search all"},
+        {{"--help"}, [](const ScanOptions& o) { return o.help; }, "--help"},
+        {{"-h"}, [](const ScanOptions& o) { return o.help; }, "-h"},
+        {{"--version"}, [](const ScanOptions& o) { return o.version; }, "--version"},
+        {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
+        {{"--masks"}, nullptr, "--masks without its value"},
+        {{"--frobnicate"}, nullptr, "unknown long option"},
+        {{"-x"}, nullptr, "unknown short option"},
+        {{"-0h"}, nullptr, "short options do not combine"},
+    };
+    for (const ParseCase& c : cases) {
+        const ParsedArguments parsed = parseArguments(c.args);
+        if (!c.holds) {
+            EXPECT_FALSE(parsed.options) << c.what;
+            EXPECT_FALSE(parsed.error.empty()) << c.what;
+        } else {
+            ASSERT_TRUE(parsed.options) << c.what << ": " << parsed.error;
+            EXPECT_TRUE(c.holds(*parsed.options)) << c.what;
+        }
+    }
+}
+
+} // namespace
+} // namespace pellmora::scan

@@ -1,0 +1,220 @@
+// pellmora-scan against the window's search: the same paths, in the same order, with the
+// same duplicates; then Delete all and the exit status.
+#include "scan/scan.h"
+
+#include "core/fake_search_host.h"
+#include "core/test_tree.h"
+#include "search/builtin_masks.h"
+#include "search/walk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pellmora::scan {
+namespace {
+
+using test::FakeSearchHost;
+using test::TempTree;
+
+struct RunResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the scan with its output in memory.
+RunResult runCaptured(const ScanOptions& options) {
+    char* outData = nullptr;
+    char* errData = nullptr;
+    std::size_t outSize = 0, errSize = 0;
+    std::FILE* out = ::open_memstream(&outData, &outSize);
+    std::FILE* err = ::open_memstream(&errData, &errSize);
+    const int code = runScan(options, {out, err, false});
+    std::fclose(out);
+    std::fclose(err);
+    RunResult result{code, std::string(outData, outSize), std::string(errData, errSize)};
+    std::free(outData);
+    std::free(errData);
+    return result;
+}
+
+// What the window's Search lists for these masks, as the recording host sees it.
+std::vector<std::string> windowList(const std::string& folder, const std::string& masks,
+                                    bool builtins) {
+    FakeSearchHost host;
+    host.maskText = masks;
+    for (std::size_t i = 0; i < search::kBuiltinMasks.size(); ++i)
+        host.builtins.emplace_back(std::string(search::kBuiltinMasks[i]), builtins && i != 0);
+    search::WalkFolder(host, folder);
+    return host.found;
+}
+
+std::string joined(const std::vector<std::string>& lines, char terminator) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + terminator;
+    return text;
+}
+
+ScanOptions optionsFor(std::vector<std::string> folders) {
+    ScanOptions options;
+    options.folders = std::move(folders);
+    return options;
+}
+
+// The junk of every kind the walk treats specially, and names that are not UTF-8.
+void makeMixedTree(const TempTree& tree) {
+    tree.make({"a.tmp", "setup.$$$", "keep.txt", "x.log", "sub/b.bak", "sub/.d.old",
+               ".hidden/c.tmp", "sub/deeper/e.~1~", "sub/deeper/Thumbs.db", "x.tmp/inner.chk"});
+    tree.makeFile("caf\xE9-\xFF.TMP");
+}
+
+TEST(ScanRun, ListsWhatTheWindowsSearchListsForEachMaskSetting) {
+    TempTree tree;
+    makeMixedTree(tree);
+    struct Case {
+        std::string masks;
+        bool builtins;
+    };
+    const Case cases[] = {{"*.tmp,*.~*", true}, {"*.log", false}, {"", true}, {"*.TXT, ,", false}};
+    for (const Case& c : cases) {
+        ScanOptions options = optionsFor({tree.root()});
+        options.masks = c.masks;
+        options.builtinMasks = c.builtins;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone) << c.masks;
+        EXPECT_EQ(run.out, joined(windowList(tree.root(), c.masks, c.builtins), '\n')) << c.masks;
+        EXPECT_EQ(run.err, "");
+    }
+    // With the start-up masks a .tmp file is listed twice and a .$$$ one three times.
+    const std::string out = "\n" + runCaptured(optionsFor({tree.root()})).out;
+    auto times = [&](const std::string& name) {
+        const std::string line = "\n" + tree.path(name) + "\n";
+        int count = 0;
+        for (auto at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(times("a.tmp"), 2);
+    EXPECT_EQ(times("setup.$$$"), 3);
+    EXPECT_EQ(times("x.log"), 0);
+}
+
+TEST(ScanRun, NulTerminatedOutputKeepsEveryByteOfEveryName) {
+    TempTree tree;
+    tree.makeFile("line\nbreak.tmp");
+    tree.makeFile("\x80\xFE.bak");
+    ScanOptions options = optionsFor({tree.root()});
+    options.nulTerminated = true;
+    const RunResult run = runCaptured(options);
+    EXPECT_EQ(run.out, joined(windowList(tree.root(), "*.tmp,*.~*", true), '\0'));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\0'), 3); // .tmp twice, .bak once
+}
+
+TEST(ScanRun, SeveralFoldersAreSearchedInTurnAndAMissingOneIsBadUsage) {
+    TempTree first, second;
+    first.make({"one.bak"});
+    second.make({"two.old", "deeper/three.chk"});
+    const RunResult run = runCaptured(optionsFor({second.root(), first.root() + "/."}));
+    EXPECT_EQ(run.code, kDone);
+    // A folder is named as the folder picker names it once there: resolved.
+    auto expected = windowList(second.root(), "*.tmp,*.~*", true);
+    for (const auto& path : windowList(first.root(), "*.tmp,*.~*", true))
+        expected.push_back(path);
+    EXPECT_EQ(run.out, joined(expected, '\n'));
+
+    const RunResult missing = runCaptured(optionsFor({first.root(), first.path("gone")}));
+    EXPECT_EQ(missing.code, kBadUsage);
+    EXPECT_EQ(missing.out, ""); // nothing is searched
+    EXPECT_NE(missing.err.find(first.path("gone")), std::string::npos);
+    EXPECT_EQ(runCaptured(optionsFor({first.path("one.bak")})).code, kBadUsage); // not a folder
+}
+
+// HOME and the trash under the test's own folder, for the removal pass's trash attempts.
+class ScanDelete : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home.make({"home/"});
+        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("HOME", m_home.path("home").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_home.path("home/.local/share").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    TempTree m_home;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(ScanDelete, EveryListedFileGoesAndEachStatusTextIsPrinted) {
+    TempTree tree;
+    tree.make({"a.tmp", "sub/b.bak", "keep.txt"});
+    ScanOptions options = optionsFor({tree.root()});
+    options.deleteFiles = true;
+    const RunResult run = runCaptured(options);
+    // The second listing of a.tmp meets a file already gone: reported, but not a failure.
+    EXPECT_EQ(run.code, kDone);
+    const std::string a = tree.path("a.tmp"), b = tree.path("sub/b.bak");
+    EXPECT_EQ(run.out,
+              joined({a, a, b, "Del" + a + "OK", "Del" + a + "Defeated", "Del" + b + "OK"}, '\n'));
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_TRUE(std::filesystem::exists(tree.path("keep.txt")));
+}
+
+// A file neither unlink nor the trash can move: immutable for root, in a write-protected
+// folder for anyone else. False where the file system can't make one.
+bool makeUndeletable(const TempTree& tree, const std::string& relative, bool on) {
+    const std::string path = tree.path(relative);
+    if (::geteuid() != 0) {
+        const auto folder = std::filesystem::path(path).parent_path();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                     on ? std::filesystem::perm_options::remove
+                                        : std::filesystem::perm_options::add);
+        return true;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST_F(ScanDelete, AFileThatStaysMakesTheExitStatusOne) {
+    TempTree tree;
+    tree.make({"locked/stuck.bak", "free.old"});
+    if (!makeUndeletable(tree, "locked/stuck.bak", true)) GTEST_SKIP() << "no immutable files here";
+    ScanOptions options = optionsFor({tree.root()});
+    options.deleteFiles = true;
+    const RunResult run = runCaptured(options);
+    makeUndeletable(tree, "locked/stuck.bak", false);
+    EXPECT_EQ(run.code, kNotAllRemoved);
+    EXPECT_NE(run.out.find("Del" + tree.path("locked/stuck.bak") + "Defeated\n"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(tree.path("locked/stuck.bak")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("free.old")));
+}
+
+} // namespace
+} // namespace pellmora::scan
