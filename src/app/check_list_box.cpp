@@ -1,5 +1,6 @@
 #include "app/check_list_box.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 
 TsuiCheckListBox::TsuiCheckListBox(QWidget* parent) : QListView(parent), m_model(this) {
@@ -20,4 +21,16 @@ void TsuiCheckListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TsuiCheckListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    // A check flag changes no item's size, yet the list view would lay out every row
+    // again, which a million entries make slow: repainting the one row is enough.
+    const bool onlyACheck = topLeft == bottomRight && roles == QList<int>{Qt::CheckStateRole};
+    if (onlyACheck && !QAccessible::isActive()) {
+        viewport()->update(visualRect(topLeft));
+        return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
 }

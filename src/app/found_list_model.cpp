@@ -1,11 +1,58 @@
 #include "app/found_list_model.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 // Views are brought up to date at most this often while entries stream in.
 constexpr int kPublishIntervalMs = 30;
 } // namespace
+
+// --- TextStore --------------------------------------------------------------------------
+
+// A text starts where the previous one ended if it fits in that block; otherwise at the
+// next block's start. Its end tells which: one that started earlier would not fit.
+std::uint64_t TextStore::beginOf(std::size_t index) const {
+    const std::uint64_t previous = index == 0 ? 0 : m_ends[index - 1];
+    const std::uint64_t blockStart = previous - previous % kBlock;
+    if (m_ends[index] - blockStart <= kBlock) return previous;
+    return previous % kBlock == 0 ? previous : blockStart + kBlock;
+}
+
+std::string_view TextStore::at(std::size_t index) const {
+    const std::uint64_t begin = beginOf(index);
+    const std::uint64_t length = m_ends[index] - begin;
+    if (length == 0) return {};
+    return {m_blocks[begin / kBlock] + begin % kBlock, static_cast<std::size_t>(length)};
+}
+
+void TextStore::append(std::string_view text) {
+    std::uint64_t begin = m_ends.empty() ? 0 : m_ends.back();
+    const std::uint64_t used = begin % kBlock;
+    if (used != 0 && used + text.size() > kBlock) begin += kBlock - used;
+    const std::uint64_t end = begin + text.size();
+    // Room for every block the text reaches that has none yet: one allocation.
+    if (!text.empty() && (end - 1) / kBlock >= m_blocks.size()) {
+        const std::uint64_t blocks = (end - 1) / kBlock + 1 - m_blocks.size();
+        m_storage.push_back(std::make_unique_for_overwrite<char[]>(blocks * kBlock));
+        for (std::uint64_t b = 0; b < blocks; ++b)
+            m_blocks.push_back(m_storage.back().get() + b * kBlock);
+    }
+    if (!text.empty())
+        std::copy(text.begin(), text.end(), m_blocks[begin / kBlock] + begin % kBlock);
+    m_ends.push_back(end);
+}
+
+void TextStore::clear() {
+    m_storage.clear();
+    m_storage.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_ends.clear();
+    m_ends.shrink_to_fit();
+}
+
+// --- FoundListModel ---------------------------------------------------------------------
 
 FoundListModel::FoundListModel(QObject* parent) : QAbstractListModel(parent) {
     m_publishTimer.setSingleShot(true);
@@ -20,8 +67,7 @@ void FoundListModel::checkIndex(std::size_t index) const {
 
 std::string_view FoundListModel::text(std::size_t index) const {
     checkIndex(index);
-    const std::uint64_t begin = index == 0 ? 0 : m_ends[index - 1];
-    return std::string_view(m_texts).substr(begin, m_ends[index] - begin);
+    return m_texts.at(index);
 }
 
 bool FoundListModel::checked(std::size_t index) const {
@@ -41,7 +87,6 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
 
 void FoundListModel::append(std::string_view entry) {
     m_texts.append(entry);
-    m_ends.push_back(m_texts.size());
     m_checks.push_back(false);
     if (!m_publishTimer.isActive()) m_publishTimer.start();
 }
@@ -49,9 +94,6 @@ void FoundListModel::append(std::string_view entry) {
 void FoundListModel::clear() {
     beginResetModel();
     m_texts.clear();
-    m_texts.shrink_to_fit();
-    m_ends.clear();
-    m_ends.shrink_to_fit();
     m_checks.clear();
     m_checks.shrink_to_fit();
     m_published = 0;

@@ -1,21 +1,41 @@
 #pragma once
-// The entries of a check list: texts as their exact bytes in one buffer, and one check
+// The entries of a check list: texts as their exact bytes in large blocks, and one check
 // flag each. Appends are published to views in batches, so a search appending one path
 // at a time doesn't pay for a view update per path.
 #include <QAbstractListModel>
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Texts packed end to end in blocks of 1 MiB: a growing list never copies what it
+// holds, and wastes at most the tail of its last block. A text never spans two blocks,
+// except one longer than a block, which gets room of its own.
+class TextStore {
+public:
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view at(std::size_t index) const; // index must be below size()
+    void append(std::string_view text);
+    void clear();
+
+private:
+    static constexpr std::uint64_t kBlock = 1u << 20;
+    std::uint64_t beginOf(std::size_t index) const;
+
+    std::vector<std::unique_ptr<char[]>> m_storage; // the allocations
+    std::vector<char*> m_blocks;        // start of each block of the offset space
+    std::vector<std::uint64_t> m_ends;  // end offset of each text in that space
+};
 
 class FoundListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit FoundListModel(QObject* parent = nullptr);
 
-    std::size_t count() const { return m_ends.size(); }
+    std::size_t count() const { return m_texts.size(); }
     std::string_view text(std::size_t index) const; // throws std::out_of_range
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
@@ -33,8 +53,7 @@ public:
 private:
     void checkIndex(std::size_t index) const;
 
-    std::string m_texts;
-    std::vector<std::uint64_t> m_ends; // end offset of each text in m_texts
+    TextStore m_texts;
     std::vector<bool> m_checks;
     int m_published = 0;
     QTimer m_publishTimer;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
@@ -223,14 +224,23 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- TStatusBar -----------------------------------------------------------------------------
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
+namespace {
+constexpr int kFrameMs = 16; // about the screen's refresh rate
+} // namespace
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), m_frame(new QTimer(this)) {
     setSizeGripEnabled(false);
+    m_frame->setSingleShot(true);
+    m_frame->setInterval(kFrameMs);
+    connect(m_frame, &QTimer::timeout, this, [this] { update(); });
 }
 
 void TStatusBar::setStatusText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
-    update();
+    // A search sets thousands of texts a second; painting each would cost far more than
+    // the search itself, and no screen could show them.
+    if (!m_frame->isActive()) m_frame->start();
 }
 
 void TStatusBar::paintEvent(QPaintEvent* event) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QMenu;
+class QTimer;
 class TitleBar;
 
 // Lays out its children the way the window description aligns them: "top" ones stack
@@ -114,7 +115,8 @@ private:
 };
 
 // The status line: one text across the whole bar, painted elided. Setting it is cheap,
-// as the search sets it for every path it handles.
+// as the search sets it for every path it handles: the bar repaints at most once a
+// frame, showing the text of that moment.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -127,4 +129,5 @@ protected:
 
 private:
     QString m_text;
+    QTimer* m_frame; // running while a repaint is due
 };
