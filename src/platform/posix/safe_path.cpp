@@ -1,7 +1,12 @@
 #include "platform/posix/safe_path.h"
 
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
@@ -64,12 +69,40 @@ bool addLevel(UniqueFd fd, bool keepChain, OpenedParent& out) {
     return true;
 }
 
+// The parent in one call where the kernel can refuse every link on the way itself
+// (openat2, Linux 5.6). Nothing when it can't; then the folders are opened one by one.
+std::optional<UniqueFd> openResolvedParent(const PathParts& parts) {
+    static std::atomic<bool> unsupported = false;
+    if (unsupported.load(std::memory_order_relaxed)) return std::nullopt;
+    std::string parent = parts.absolute ? "/" : (parts.folders.empty() ? "." : "");
+    for (std::size_t i = 0; i < parts.folders.size(); ++i)
+        parent += (i == 0 ? "" : "/") + parts.folders[i];
+    struct open_how how {};
+    how.flags = kWalkFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, parent.c_str(), &how, sizeof how);
+    // Old kernels, and sandboxes that filter the call, say so with these.
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) {
+        unsupported.store(true, std::memory_order_relaxed);
+        return std::nullopt;
+    }
+    return UniqueFd(static_cast<int>(fd));
+}
+
 } // namespace
 
 bool openParent(const std::string& path, bool keepChain, OpenedParent& out) {
     out = OpenedParent{};
     PathParts parts = splitPath(path);
     if (!parts.valid) return false;
+    if (!keepChain) {
+        if (auto parent = openResolvedParent(parts)) {
+            if (!parent->valid()) return false;
+            out.levels.push_back(std::move(*parent));
+            out.name = std::move(parts.name);
+            return true;
+        }
+    }
     if (!addLevel(UniqueFd(::open(parts.absolute ? "/" : ".", kWalkFlags)), keepChain, out))
         return false;
     for (const std::string& folder : parts.folders) {
