@@ -3,6 +3,7 @@
 #include "core/test_tree.h"
 #include "desktop/shortcut.h"
 #include "platform/desktop_folder.h"
+#include "posix/scoped_env.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <vector>
@@ -146,22 +148,10 @@ protected:
     }
     void TearDown() override {
         ::umask(m_oldMask);
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        while (!m_env.empty()) m_env.pop_back(); // the latest first, so the oldest value wins
     }
     void setEnv(const std::string& name, const std::optional<std::string>& value) {
-        if (!m_saved.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
+        m_env.push_back(std::make_unique<test::ScopedEnv>(name, value));
     }
     std::vector<std::string> listing(const std::string& relative) const {
         std::vector<std::string> names;
@@ -175,7 +165,7 @@ protected:
 
 private:
     mode_t m_oldMask = 0;
-    std::map<std::string, std::optional<std::string>> m_saved;
+    std::vector<std::unique_ptr<test::ScopedEnv>> m_env;
 };
 
 using DesktopFolder = DesktopHome;

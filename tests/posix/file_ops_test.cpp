@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "core/test_tree.h"
+#include "posix/scoped_env.h"
 
 #include <ctime>
 #include <fstream>
@@ -17,19 +18,7 @@ namespace {
 
 using test::TempTree;
 
-// Sets (or, with nullopt, removes) one environment variable for a test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using test::ScopedEnv;
 
 // Runs a test from another current folder and returns to the old one.
 class ScopedCwd {

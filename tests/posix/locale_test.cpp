@@ -1,5 +1,6 @@
 #include "platform/locale_lang_id.h"
 #include "platform/system.h"
+#include "posix/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -130,29 +131,7 @@ TEST_F(LocaleFiles, FirstFileThatNamesALocaleDecides) {
         EXPECT_EQ(langIdFromLocaleFiles(c.paths), c.id) << c.what;
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
+using test::ScopedEnv;
 
 TEST(SystemDefaultLangId, IgnoresTheUsersOwnLanguage) {
     const std::uint16_t machine =
