@@ -11,6 +11,17 @@
 
 namespace pellmora::search {
 
+// A name's first and last bytes (up to 8 each, ASCII letters folded to lower case),
+// packed once per name so that each mask of a folder pass turns most names away with a
+// compare or two.
+struct NameKey {
+    std::uint64_t head = 0;     // the first byte in the lowest bits
+    std::uint64_t tail = 0;     // the last byte in the lowest bits
+    std::uint8_t headAscii = 0; // how many of those first bytes run ASCII from the start
+    std::uint8_t tailAscii = 0; // how many of those last bytes run ASCII from the end
+};
+NameKey nameKey(std::string_view name);
+
 class Mask {
 public:
     explicit Mask(std::string_view text);
@@ -18,6 +29,8 @@ public:
     // Safe to call from several threads at once; allocates nothing unless the mask is
     // hundreds of wildcards long.
     bool matches(std::string_view name) const;
+    // The same answer, faster, for a name whose key is at hand.
+    bool matches(std::string_view name, const NameKey& key) const;
 
     // An empty mask, one holding a path separator, or one with characters no file name
     // can hold: it matches no name at all.
@@ -52,6 +65,14 @@ private:
     std::string m_prefix;
     std::string m_suffix;
     char m_required = 0; // 0: none
+    // Up to 8 bytes of the prefix and suffix, packed as a NameKey packs a name.
+    struct Packed {
+        std::uint64_t value = 0;
+        std::uint64_t bits = 0; // which bits of the key take part
+        std::uint8_t length = 0;
+    };
+    Packed m_head;
+    Packed m_tail;
 };
 
 inline bool maskMatches(std::string_view mask, std::string_view name) {

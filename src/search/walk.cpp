@@ -65,6 +65,10 @@ private:
     SearchHost& m_host;
     WalkOptions m_options;
     MaskCache m_masks;
+    // The files of the folder under way and the keys of their names, made once for all
+    // its masks.
+    std::vector<std::uint32_t> m_files;
+    std::vector<NameKey> m_keys;
 };
 
 void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
@@ -73,8 +77,9 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
     m_host.setStatus(path.with(maskText));
     m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries.has(i, platform::kDirectory) || !mask.matches(entries.name(i))) continue;
+    for (std::size_t f = 0; f < m_files.size(); ++f) {
+        const std::uint32_t i = m_files[f];
+        if (!mask.matches(entries.name(i), m_keys[f])) continue;
         m_host.processPendingEvents();
         const std::string& found = path.with(entries.name(i));
         m_host.setStatus(found);
@@ -85,6 +90,13 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
 }
 
 void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
+    m_files.clear();
+    m_keys.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries.has(i, platform::kDirectory)) continue;
+        m_files.push_back(static_cast<std::uint32_t>(i));
+        m_keys.push_back(nameKey(entries.name(i)));
+    }
     PathBuffer path(folder);
     std::size_t slot = 0;
     for (const std::string& mask : SplitString(trimControl(m_host.maskEditText()), ','))

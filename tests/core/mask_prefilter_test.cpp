@@ -1,6 +1,6 @@
-// The cheap byte checks that run before the full matcher must never turn a match away:
-// letters outside ASCII that fold into it, names shorter than the mask's letters, and
-// names whose first or last bytes are not ASCII.
+// The cheap byte checks that run before the full matcher, on the name or on its packed
+// key, must never turn a match away: letters outside ASCII that fold into it, names
+// shorter than the mask's letters, and names whose first or last bytes are not ASCII.
 #include "search/mask.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,16 @@ TEST(MaskPrefilter, NeverRejectsAMatchAndStillRejectsTheRest) {
         {"*.~*", "a~.b", false},           // holds the mark, in the wrong place
         {"*.$*", "a.b$", false},
         {"~*.*", "\xC3\xA4~x", false},
+        {"*.verylongext", "a.VERYLONGEXT", true}, // letters past the eight a key packs
+        {"*.verylongext", "a.xerylongext", false},
+        {"errorlog.txt", "errorlog.txt", true},
+        {"errorlog.txt", "errorlOg.TXT\xC3\xA4", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Mask(c.mask).matches(c.name), c.matches) << c.mask << " / " << c.name;
+    for (const Case& c : cases) {
+        const Mask mask(c.mask);
+        EXPECT_EQ(mask.matches(c.name), c.matches) << c.mask << " / " << c.name;
+        EXPECT_EQ(mask.matches(c.name, nameKey(c.name)), c.matches) << c.mask << " / " << c.name;
+    }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "platform/posix/pseudo_fs.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@ namespace pellmora::platform {
 struct Folder::Native {
     int fd = -1;
     dev_t device = 0;
+    bool readBefore = false; // a second read starts over from the first entry
     ~Native() {
         if (fd >= 0) ::close(fd);
     }
@@ -33,6 +37,26 @@ std::unique_ptr<Folder::Native> adopt(int fd, const dev_t* parentDevice, bool st
     if (crossesMount && parentDevice != nullptr && stayOnVolume) return nullptr;
     if (crossesMount && isPseudoFileSystem(fd)) return nullptr;
     return native;
+}
+
+constexpr int kMountPoint = -2;  // the name is where another file system is mounted
+constexpr int kUnsupported = -3; // the kernel can't tell (no openat2, or filtered)
+
+// Opens a sub-folder unless that crosses a mount (openat2 refuses to, Linux 5.6).
+int openOnSameMount(int parent, const char* name, int flags) {
+    static std::atomic<bool> unsupported = false;
+    if (unsupported.load(std::memory_order_relaxed)) return kUnsupported;
+    struct open_how how {};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, parent, name, &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno == EXDEV) return kMountPoint;
+    if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
+        unsupported.store(true, std::memory_order_relaxed);
+        return kUnsupported;
+    }
+    return -1;
 }
 
 struct LinuxDirent64 {
@@ -72,8 +96,18 @@ std::optional<Folder> Folder::open(const std::string& path) {
 
 std::optional<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const {
     const std::string child(name);
-    const int fd = ::openat(m_native->fd, child.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    // Most sub-folders lie on their parent's volume: then one call opens them and
+    // nothing else needs asking.
+    if (const int fd = openOnSameMount(m_native->fd, child.c_str(), flags); fd >= 0) {
+        auto native = std::make_unique<Native>();
+        native->fd = fd;
+        native->device = m_native->device;
+        return Folder(std::move(native));
+    } else if (fd != kMountPoint && fd != kUnsupported) {
+        return std::nullopt;
+    }
+    const int fd = ::openat(m_native->fd, child.c_str(), flags);
     auto native = adopt(fd, &m_native->device, stayOnVolume);
     if (!native) return std::nullopt;
     return Folder(std::move(native));
@@ -82,7 +116,8 @@ std::optional<Folder> Folder::openChild(std::string_view name, bool stayOnVolume
 void Folder::read(FolderEntries& out) const {
     out.clear();
     const int fd = m_native->fd;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return;
+    if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return;
+    m_native->readBefore = true;
     alignas(LinuxDirent64) char buffer[64 * 1024];
     for (;;) {
         const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
