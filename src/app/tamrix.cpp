@@ -337,7 +337,23 @@ bool TFTamrix::builtinMaskChecked(std::size_t index) { return cbFileTypeList->ch
 bool TFTamrix::stopRequested() { return StopRequested; }
 void TFTamrix::setStatus(std::string_view text) { setStatusText(text); }
 void TFTamrix::appendFound(std::string_view path) { suiCheckListBox1->append(path); }
-void TFTamrix::processPendingEvents() { QCoreApplication::processEvents(); }
+
+namespace {
+// Asking the system for input and due timers costs more than a whole step of a search,
+// so it is done at most once a millisecond; events posted inside the program (repaints,
+// queued calls, a zero-delay timer) are still delivered at every point.
+constexpr std::chrono::microseconds kSystemPollInterval{1000};
+std::chrono::steady_clock::time_point g_nextSystemPoll;
+} // namespace
+
+void TFTamrix::processPendingEvents() {
+    if (std::chrono::steady_clock::now() < g_nextSystemPoll) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
+    QCoreApplication::processEvents();
+    g_nextSystemPoll = std::chrono::steady_clock::now() + kSystemPollInterval;
+}
 
 std::size_t TFTamrix::foundCount() { return suiCheckListBox1->count(); }
 std::string TFTamrix::foundText(std::size_t index) { return std::string(suiCheckListBox1->text(index)); }
