@@ -6,6 +6,10 @@
 namespace {
 // Views are brought up to date at most this often while entries stream in.
 constexpr int kPublishIntervalMs = 30;
+// A list view lays out every row again when rows arrive (about 50 ns a row), so a long
+// list is brought up to date less often, 1 ms later per thousand rows: the layouts then
+// stay a small, fixed share of a search's time however long the list grows.
+constexpr int kRowsPerExtraMs = 1000;
 } // namespace
 
 // --- TextStore --------------------------------------------------------------------------
@@ -88,7 +92,8 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
 void FoundListModel::append(std::string_view entry) {
     m_texts.append(entry);
     m_checks.push_back(false);
-    if (!m_publishTimer.isActive()) m_publishTimer.start();
+    if (!m_publishTimer.isActive())
+        m_publishTimer.start(std::max(kPublishIntervalMs, m_published / kRowsPerExtraMs));
 }
 
 void FoundListModel::clear() {
