@@ -91,7 +91,7 @@ void TDirectoryListBox::rebuild() {
         std::size_t end = m_directory.find('/', start);
         if (end == std::string::npos) end = m_directory.size();
         if (end > start) {
-            walked += "/" + m_directory.substr(start, end - start);
+            walked.append("/").append(m_directory, start, end - start);
             add(walked, m_directory.substr(start, end - start), depth++, open);
         }
         start = end + 1;

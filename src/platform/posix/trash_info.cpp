@@ -46,7 +46,8 @@ std::string trashInfoText(const std::string& encodedPath, const std::string& del
 }
 
 std::string trashEntryName(const std::string& name, unsigned attempt) {
-    const std::string counter = attempt > 1 ? "." + std::to_string(attempt) : std::string();
+    std::string counter;
+    if (attempt > 1) counter.append(".").append(std::to_string(attempt));
     const std::size_t room = NAME_MAX - kInfoSuffix.size() - counter.size();
     return name.substr(0, room) + counter;
 }
