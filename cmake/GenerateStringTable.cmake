@@ -1,4 +1,6 @@
-# cmake -DIN=strings.tsv -DOUT=file.cpp -DHOST=name -P GenerateStringTable.cmake
+# cmake -DIN=strings.tsv -DOUT=file -DHOST=name -DFORMAT=cpp|rc -P GenerateStringTable.cmake
+# The string table as a C++ source (cpp) or as a Windows STRINGTABLE resource in the
+# neutral language (rc).
 file(READ ${IN} content)
 string(REPLACE "@PRODUCT_HOST@" "${HOST}" content "${content}")
 # Protect list separators before splitting into lines.
@@ -16,9 +18,25 @@ foreach(line IN LISTS lines)
     string(SUBSTRING "${line}" 0 ${tab} id)
     math(EXPR start "${tab} + 1")
     string(SUBSTRING "${line}" ${start} -1 text)
-    string(APPEND rows "    {${id}, R\"~(${text})~\"},\n")
+    if(FORMAT STREQUAL "rc")
+        # Resource strings escape a backslash as \\ and a quote by doubling it.
+        string(REPLACE "\\" "\\\\" text "${text}")
+        string(REPLACE "\"" "\"\"" text "${text}")
+        string(APPEND rows "    ${id}, \"${text}\"\n")
+    else()
+        string(APPEND rows "    {${id}, R\"~(${text})~\"},\n")
+    endif()
 endforeach()
-file(WRITE ${OUT}.tmp "// Generated from resources/strings.tsv; do not edit.
+if(FORMAT STREQUAL "rc")
+    file(WRITE ${OUT}.tmp "// Generated from resources/strings.tsv; do not edit.
+#pragma code_page(65001)
+LANGUAGE 0, 0
+STRINGTABLE
+BEGIN
+${rows}END
+")
+else()
+    file(WRITE ${OUT}.tmp "// Generated from resources/strings.tsv; do not edit.
 #include \"lang/string_rows.h\"
 
 namespace pellmora::lang {
@@ -29,5 +47,6 @@ ${rows}    };
 }();
 } // namespace pellmora::lang
 ")
+endif()
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)
