@@ -1,5 +1,7 @@
 #include "app/found_list_model.h"
 
+#include "app/display_text.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -127,7 +129,7 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         // Bytes that aren't UTF-8 show as replacement characters; the entry keeps them.
         const std::string_view bytes = text(row);
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return displayText(bytes);
     }
     case Qt::CheckStateRole:
         return m_checks[row] ? Qt::Checked : Qt::Unchecked;

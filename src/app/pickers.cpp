@@ -1,5 +1,7 @@
 #include "app/pickers.h"
 
+#include "app/display_text.h"
+
 #include "platform/folder.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
@@ -14,10 +16,6 @@
 
 namespace {
 
-QString display(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 constexpr int kPathRole = Qt::UserRole;
 
 } // namespace
@@ -27,7 +25,7 @@ constexpr int kPathRole = Qt::UserRole;
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const auto& volume : pellmora::platform::listVolumes()) {
         m_roots.push_back(volume.root);
-        addItem(display(pellmora::platform::volumeItemText(volume)));
+        addItem(displayText(pellmora::platform::volumeItemText(volume)));
     }
     showDriveOf(pellmora::platform::currentDirectory());
 }
@@ -78,7 +76,7 @@ void TDirectoryListBox::rebuild() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [&](const std::string& path, std::string_view label, int depth, const QIcon& icon) {
-        auto* item = new QListWidgetItem(icon, QString(depth * 2, ' ') + display(label), this);
+        auto* item = new QListWidgetItem(icon, QString(depth * 2, ' ') + displayText(label), this);
         item->setData(kPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
         return item;
     };

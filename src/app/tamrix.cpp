@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/check_list_box.h"
+#include "app/display_text.h"
 #include "app/pickers.h"
 #include "app/skin_widgets.h"
 #include "app/web_browser.h"
@@ -9,7 +10,6 @@
 #include "lang/language.h"
 #include "lang/settings_store.h"
 #include "platform/system.h"
-#include "platform/volumes.h"
 #include "removal/cleanup_script.h"
 #include "search/builtin_masks.h"
 #include "search/walk.h"
@@ -36,10 +36,6 @@ const std::string kLanguageValue = "BeginStr";
 const std::string kFontKey = "SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts";
 const std::string kFontValue = "FontPackage";
 constexpr int kClearSystemLockMs = 120000;
-
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QString langText(int row) { return QString::fromStdString(lang::LangText(row)); }
 
@@ -114,7 +110,7 @@ TFTamrix::TFTamrix(QWidget* parent)
     suiTabSheet2->setEnabled(false);
     QStringList script;
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
-        script << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        script << displayText(line);
     MBat->setPlainText(script.join('\n'));
     applyDesignFonts();
     setGeometry(234, 117, 746, 529); // where designed, not centred
@@ -326,7 +322,7 @@ void TFTamrix::N3Click() { chooseLanguage(lang::kJapanese); }
 // --- The search's view of the window ----------------------------------------------------
 
 QString TFTamrix::statusText() const { return StatusBar1->statusText(); }
-void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(fromBytes(text)); }
+void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(displayText(text)); }
 
 std::string TFTamrix::maskEditText() { return eFileType->text().toStdString(); }
 std::size_t TFTamrix::builtinMaskCount() { return cbFileTypeList->count(); }

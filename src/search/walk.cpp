@@ -145,10 +145,6 @@ bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& 
     return true;
 }
 
-} // namespace pellmora::search
-
-namespace pellmora::search {
-
 void WalkVolumes(SearchHost& host, const std::vector<std::string>& roots) {
     for (const std::string& root : roots) WalkFolder(host, root, WalkOptions{true});
 }
