@@ -1,5 +1,7 @@
 #include "removal/cleanup_script.h"
 
+#include "platform/launcher.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -96,12 +98,6 @@ std::string scriptPathBeside(const std::string& executable, ScriptPlatform platf
     const std::string folder = cut == std::string::npos ? std::string() : executable.substr(0, cut + 1);
     return folder + std::string(cleanupScriptName(platform));
 }
-
-} // namespace pellmora::removal
-
-#include "platform/launcher.h"
-
-namespace pellmora::removal {
 
 ScriptLauncher& scriptLauncher() {
     static ScriptLauncher launcher = platform::startScript;

@@ -1,6 +1,7 @@
 #pragma once
 // The cleanup script that Clear system writes beside the executable and starts: fixed
 // lines for each platform, written out unchanged.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,12 +26,6 @@ void writeScriptFile(const std::string& path, std::string_view bytes);
 
 // The executable's folder, up to and including its last separator, followed by the name.
 std::string scriptPathBeside(const std::string& executable, ScriptPlatform platform);
-
-} // namespace pellmora::removal
-
-#include <functional>
-
-namespace pellmora::removal {
 
 // What starts the written script; tests put a fake in its place, so no test ever runs
 // the real script.
