@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace pellmora::removal {
 
@@ -31,24 +32,25 @@ constexpr std::array<std::string_view, 15> kWindowsLines = {
     R"~(del /f /s /q "%userprofile%\recent\*.*" )~",
 };
 
-// The Linux places of the same roles: temporary files, the trash, caches, cookies and
-// recent documents.
+// The running user's own junk only: their home's non-hidden junk kinds, trash, thumbnails,
+// browser caches and cookies, recent lists and their day-old files in /tmp and /var/tmp.
+// Nothing at all unless HOME is an absolute folder of their own; TMPDIR plays no part.
 constexpr std::array<std::string_view, 15> kLinuxLines = {
-    R"~(find / -xdev -type f -iname '*.tmp' -delete)~",
-    R"~(find / -xdev -type f -iname '*._mp' -delete)~",
-    R"~(find / -xdev -type f -iname '*.log' -delete)~",
-    R"~(find / -xdev -type f -iname '*.gid' -delete)~",
-    R"~(find / -xdev -type f -iname '*.chk' -delete)~",
-    R"~(find / -xdev -type f -iname '*.old' -delete)~",
-    R"~(find "${XDG_DATA_HOME:-$HOME/.local/share}/Trash" -type f -delete)~",
-    R"~(find /etc -xdev -type f -iname '*.bak' -delete)~",
-    R"~(find "${XDG_CACHE_HOME:-$HOME/.cache}/thumbnails" -type f -delete)~",
-    R"~(find /var/tmp -xdev -mindepth 1 -delete)~",
-    R"~(find "$HOME/.mozilla/firefox" "${XDG_CONFIG_HOME:-$HOME/.config}/chromium" -mindepth 2 -maxdepth 2 -type f \( -name 'cookies.sqlite*' -o -name 'Cookies*' \) -delete)~",
-    R"~(rm -f "${XDG_DATA_HOME:-$HOME/.local/share}/recently-used.xbel")~",
-    R"~(find "${XDG_CACHE_HOME:-$HOME/.cache}/mozilla" "${XDG_CACHE_HOME:-$HOME/.cache}/chromium" -type f -delete)~",
-    R"~(find "${TMPDIR:-/tmp}" -xdev -mindepth 1 -user "$(id -u)" -type f -delete)~",
-    R"~(find "${XDG_DATA_HOME:-$HOME/.local/share}/RecentDocuments" -type f -delete)~",
+    R"~(#!/bin/sh)~",
+    R"~(# Cleans the running user's own junk: never another user's file, never through a link, never off the volume.)~",
+    R"~(case "${HOME:-}" in /?*) ;; *) exit 1 ;; esac)~",
+    R"~(u=$(id -u); [ -d "$HOME" ] && [ "$(stat -c %u -- "$HOME")" = "$u" ] && cd -- "$HOME" || exit 1)~",
+    R"~(d=${XDG_DATA_HOME:-$HOME/.local/share}; case "$d" in /?*) ;; *) d=$HOME/.local/share ;; esac)~",
+    R"~(c=${XDG_CACHE_HOME:-$HOME/.cache}; case "$c" in /?*) ;; *) c=$HOME/.cache ;; esac)~",
+    R"~(f=${XDG_CONFIG_HOME:-$HOME/.config}; case "$f" in /?*) ;; *) f=$HOME/.config ;; esac)~",
+    R"~(find . -xdev -type f -user "$u" ! -path '*/.*' \( -iname '*.tmp' -o -iname '*._mp' -o -iname '*.log' -o -iname '*.gid' -o -iname '*.chk' -o -iname '*.old' \) -delete)~",
+    R"~(find "$d/Trash/files" "$d/Trash/info" -mindepth 1 -maxdepth 1 -user "$u" -exec rm -rf --one-file-system -- {} +)~",
+    R"~(find "$c/thumbnails" -xdev -type f -user "$u" -delete)~",
+    R"~(find /tmp /var/tmp -xdev -mindepth 1 -type f -user "$u" -mtime +0 ! -path '*/.*' ! -path '*/systemd-private-*' -delete)~",
+    R"~(find "$HOME/.mozilla/firefox" "$f/chromium" -xdev -mindepth 2 -maxdepth 3 -type f -user "$u" \( -name 'cookies.sqlite*' -o -name 'Cookies' -o -name 'Cookies-journal' \) -delete)~",
+    R"~(find "$c/mozilla" "$c/chromium" -xdev -type f -user "$u" -delete)~",
+    R"~(find "$d/recently-used.xbel" "$d/RecentDocuments" -xdev -type f -user "$u" -delete)~",
+    R"~(exit 0)~",
 };
 
 } // namespace
@@ -80,6 +82,11 @@ std::string cleanupScriptBytes(std::span<const std::string> lines, ScriptPlatfor
         bytes += scriptLineEnd(platform);
     }
     return bytes;
+}
+
+std::string cleanupScriptBytes(ScriptPlatform platform) {
+    const auto fixed = cleanupScriptLines(platform);
+    return cleanupScriptBytes(std::vector<std::string>(fixed.begin(), fixed.end()), platform);
 }
 
 void writeScriptFile(const std::string& path, std::string_view bytes) {

@@ -19,6 +19,8 @@ std::string_view scriptLineEnd(ScriptPlatform platform);     // CR LF or LF
 
 // The file's bytes: every line followed by the platform's line end, the last one too.
 std::string cleanupScriptBytes(std::span<const std::string> lines, ScriptPlatform platform);
+// The same for the platform's fixed lines: what Clear system writes.
+std::string cleanupScriptBytes(ScriptPlatform platform);
 
 // Creates the file anew (replacing an old one) and writes the bytes in one piece.
 // Throws std::runtime_error "Cannot create file "<path>". <reason>" or "Stream write error".

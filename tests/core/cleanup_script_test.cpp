@@ -1,5 +1,6 @@
 #include "removal/cleanup_script.h"
 
+#include "test_fixtures.h"
 #include "test_tree.h"
 
 #include <fstream>
@@ -9,18 +10,33 @@
 namespace pellmora::removal {
 namespace {
 
-std::string nativeBytes(ScriptPlatform platform) {
-    std::vector<std::string> lines;
-    for (std::string_view line : cleanupScriptLines(platform)) lines.emplace_back(line);
-    return cleanupScriptBytes(lines, platform);
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(CleanupScript, WindowsScriptIsTheFixedSixHundredTenBytes) {
+// Each platform's script, whole, against a file holding its exact bytes: a changed
+// character, blank or line end anywhere shows here.
+TEST(CleanupScript, EachPlatformsScriptIsItsFixtureByteForByte) {
+    struct Case {
+        ScriptPlatform platform;
+        std::string_view name;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {ScriptPlatform::Windows, "Del.bat", 610},
+        {ScriptPlatform::Linux, "Del.sh", 1303},
+    };
+    for (const Case& c : cases) {
+        const std::string_view fixture = test::fixtureBytes(c.name);
+        EXPECT_EQ(fixture.size(), c.size) << c.name << ": the fixture itself";
+        EXPECT_EQ(cleanupScriptName(c.platform), c.name);
+        EXPECT_EQ(cleanupScriptBytes(c.platform), fixture) << c.name;
+    }
+}
+
+// The Windows lines as designed: each ends in one blank, which counts in its length.
+TEST(CleanupScript, WindowsLinesHaveTheirDesignedLengths) {
     const auto lines = cleanupScriptLines(ScriptPlatform::Windows);
     ASSERT_EQ(lines.size(), 15u);
     const std::size_t lengths[] = {33, 33, 33, 33, 33, 33, 40, 28, 35, 42, 36, 35, 73, 53, 40};
@@ -28,26 +44,6 @@ TEST(CleanupScript, WindowsScriptIsTheFixedSixHundredTenBytes) {
         EXPECT_EQ(lines[i].size(), lengths[i]) << lines[i];
         EXPECT_TRUE(lines[i].ends_with(' ')) << lines[i];
     }
-    const std::string bytes = nativeBytes(ScriptPlatform::Windows);
-    EXPECT_EQ(bytes.size(), 610u);
-    EXPECT_TRUE(bytes.starts_with("del /f /s /q %systemdrive%\\*.tmp \r\n"));
-    EXPECT_TRUE(bytes.ends_with("del /f /s /q \"%userprofile%\\recent\\*.*\" \r\n"));
-    EXPECT_EQ(lines[9], "rd /s /q %windir%\\temp & md %windir%\\temp ");
-}
-
-TEST(CleanupScript, LinuxScriptHasFifteenLinesEndingInLineFeeds) {
-    const auto lines = cleanupScriptLines(ScriptPlatform::Linux);
-    ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[0], "find / -xdev -type f -iname '*.tmp' -delete");
-    EXPECT_EQ(lines[10], "find \"$HOME/.mozilla/firefox\" \"${XDG_CONFIG_HOME:-$HOME/.config}/chromium\" "
-                         "-mindepth 2 -maxdepth 2 -type f \\( -name 'cookies.sqlite*' -o -name "
-                         "'Cookies*' \\) -delete");
-    EXPECT_EQ(lines[11], "rm -f \"${XDG_DATA_HOME:-$HOME/.local/share}/recently-used.xbel\"");
-    EXPECT_EQ(lines[14], "find \"${XDG_DATA_HOME:-$HOME/.local/share}/RecentDocuments\" -type f -delete");
-    const std::string bytes = nativeBytes(ScriptPlatform::Linux);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 15);
-    EXPECT_EQ(bytes.find('\r'), std::string::npos);
-    EXPECT_TRUE(bytes.ends_with("-delete\n"));
 }
 
 TEST(CleanupScript, PathBesideTheExecutable) {
