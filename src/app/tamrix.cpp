@@ -11,6 +11,7 @@
 #include "lang/settings_store.h"
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
+#include "removal/script_place.h"
 #include "search/builtin_masks.h"
 #include "search/walk.h"
 #include "ui_tamrix.h"
@@ -102,12 +103,15 @@ TFTamrix::TFTamrix(QWidget* parent)
     // The rest of the window description's settings.
     suiForm1->setPopupMenu(PopupMenu1);
     Splitter1->setControl(suiPageControl1);
-    suiCheckListBox1->setVerticalScrollBar(suiScrollBar1);
+    suiCheckListBox1->setScrollBar(suiScrollBar1);
     suiCheckListBox1->append({}); // one empty, unchecked entry at start
     suiCheckListBox1->entries().publish();
     for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
     cbFileTypeList->entries().publish();
     suiTabSheet2->setEnabled(false);
+    // The drive picker shows the drive of wherever the folder picker goes.
+    connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
+            [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
     QStringList script;
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
         script << displayText(line);
@@ -269,7 +273,7 @@ void TFTamrix::suiButton6Click() {
         Timer1->start();
         if (!Timer1->isActive()) throw std::runtime_error("Not enough timers available");
         const auto platform = removal::nativeScriptPlatform();
-        const std::string path = removal::scriptPathBeside(m_executablePath, platform);
+        const std::string path = removal::cleanupScriptPath(m_executablePath, platform);
         std::vector<std::string> lines;
         for (const QString& line : MBat->toPlainText().split('\n')) lines.push_back(line.toStdString());
         removal::writeScriptFile(path, removal::cleanupScriptBytes(lines, platform));
@@ -295,6 +299,8 @@ void TFTamrix::WebBrowser2DocumentComplete() {
 
 void TFTamrix::ApplyLanguage() {
     lang::WriteRegString(kLanguageValue, std::to_string(lang::LangBase), kLanguageKey);
+    // A settings file that could not be parsed was set aside by that write: say so.
+    if (const std::string notice = lang::TakeStoreNotice(); !notice.empty()) setStatus(notice);
     setWindowTitle(langText(1) + langText(2));
     suiForm1->setCaption(langText(1) + langText(2));
     suiButton1->setText(langText(9));

@@ -1,0 +1,10 @@
+#include "platform/script_folder.h"
+
+namespace pellmora::platform {
+
+// Windows keeps Del.bat beside the executable, as it always has.
+bool canCreateFilesIn(const std::string&) { return true; }
+
+std::optional<std::string> userScriptFolder() { return std::nullopt; }
+
+} // namespace pellmora::platform
