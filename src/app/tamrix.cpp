@@ -103,15 +103,12 @@ TFTamrix::TFTamrix(QWidget* parent)
     // The rest of the window description's settings.
     suiForm1->setPopupMenu(PopupMenu1);
     Splitter1->setControl(suiPageControl1);
-    suiCheckListBox1->setScrollBar(suiScrollBar1);
+    suiCheckListBox1->setVerticalScrollBar(suiScrollBar1);
     suiCheckListBox1->append({}); // one empty, unchecked entry at start
     suiCheckListBox1->entries().publish();
     for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
     cbFileTypeList->entries().publish();
     suiTabSheet2->setEnabled(false);
-    // The drive picker shows the drive of wherever the folder picker goes.
-    connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
-            [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
     QStringList script;
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
         script << displayText(line);
@@ -299,8 +296,6 @@ void TFTamrix::WebBrowser2DocumentComplete() {
 
 void TFTamrix::ApplyLanguage() {
     lang::WriteRegString(kLanguageValue, std::to_string(lang::LangBase), kLanguageKey);
-    // A settings file that could not be parsed was set aside by that write: say so.
-    if (const std::string notice = lang::TakeStoreNotice(); !notice.empty()) setStatus(notice);
     setWindowTitle(langText(1) + langText(2));
     suiForm1->setCaption(langText(1) + langText(2));
     suiButton1->setText(langText(9));
