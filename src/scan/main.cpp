@@ -1,4 +1,5 @@
 // pellmora-scan: the window's Search and Delete all from a command line.
+#include "removal/cleanup_script.h"
 #include "scan/options.h"
 #include "scan/scan.h"
 
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::puts("pellmora-scan " PELLMORA_VERSION_TEXT);
         return kDone;
+    }
+    if (options.cleanupScript) {
+        using namespace pellmora::removal;
+        const std::string script = cleanupScriptBytes(nativeScriptPlatform());
+        const bool written = std::fwrite(script.data(), 1, script.size(), stdout) == script.size();
+        return written && std::fflush(stdout) == 0 ? kDone : kNotAllRemoved;
     }
     // Paths go out in 64 KiB blocks, not one write per line.
     static char buffer[1 << 16];

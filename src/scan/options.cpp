@@ -36,6 +36,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--cleanup-script") {
+            options.cleanupScript = true;
         } else {
             return failure("unknown option " + std::string(arg));
         }
@@ -57,6 +59,9 @@ std::string_view usageText() {
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"
+           "      --cleanup-script\n"
+           "                  print the exact script that Clear system writes and starts,\n"
+           "                  and run nothing\n"
            "  -h, --help      show this text\n"
            "      --version   show the version\n"
            "\n"

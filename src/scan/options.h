@@ -18,6 +18,7 @@ struct ScanOptions {
     bool deleteFiles = false;   // run Delete all over the list afterwards
     bool help = false;
     bool version = false;
+    bool cleanupScript = false;       // print the script Clear system writes, and run nothing
     std::vector<std::string> folders; // none: the current folder
 };
 

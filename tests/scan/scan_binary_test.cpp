@@ -1,5 +1,7 @@
-// The installed program's own behaviour: help, version and the exit status of bad usage.
+// The installed program's own behaviour: help, version, the cleanup script and the exit
+// status of bad usage.
 #include "core/test_tree.h"
+#include "test_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,6 +46,7 @@ Outcome runProgram(const std::vector<std::string>& args) {
 TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
     pellmora::test::TempTree tree;
     tree.make({"a.bak"});
+    const std::string script(pellmora::test::fixtureBytes("Del.sh"));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -56,6 +59,8 @@ TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
         {{"--all-volumes", tree.root()}, 2, ""},
         {{tree.path("missing")}, 2, ""},
         {{"--masks"}, 2, ""},
+        // The script's exact bytes, and nothing run: the next case still finds a.bak.
+        {{"--cleanup-script", "--delete", tree.root()}, 0, script},
         {{tree.root()}, 0, tree.path("a.bak") + "\n"},
         {{"-0", "--no-builtin", "--masks", "*.BAK", tree.root()}, 0, tree.path("a.bak") + '\0'},
     };

@@ -20,7 +20,7 @@ TEST(ScanOptions, ArgumentTable) {
         {{},
          [](const ScanOptions& o) {
              return o.masks == "*.tmp,*.~*" && o.builtinMasks && !o.allVolumes &&
-                    !o.nulTerminated && !o.deleteFiles && o.folders.empty();
+                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && o.folders.empty();
          },
          "defaults: the start-up masks, the current folder"},
         {{"--masks", "*.bak,"},
@@ -55,6 +55,9 @@ TEST(ScanOptions, ArgumentTable) {
         {{"--help"}, [](const ScanOptions& o) { return o.help; }, "--help"},
         {{"-h"}, [](const ScanOptions& o) { return o.help; }, "-h"},
         {{"--version"}, [](const ScanOptions& o) { return o.version; }, "--version"},
+        {{"--cleanup-script"},
+         [](const ScanOptions& o) { return o.cleanupScript && !o.deleteFiles; },
+         "--cleanup-script"},
         {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
         {{"--masks"}, nullptr, "--masks without its value"},
         {{"--frobnicate"}, nullptr, "unknown long option"},
