@@ -4,7 +4,7 @@
 // to pick it (Wine ignores SetThreadUILanguage).
 #include "lang/string_table.h"
 
-#include "platform/win32/text.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 namespace pellmora::lang {
@@ -24,7 +24,7 @@ std::string loadString(std::int64_t id) {
     const WCHAR* const end = data + size / sizeof(WCHAR);
     for (unsigned i = 0; i < number % 16 && data < end; ++i) data += 1 + *data;
     if (data >= end || data + 1 + *data > end) return {};
-    return platform::win32::fromWide(std::wstring_view(data + 1, *data), CP_UTF8);
+    return platform::win32::toUtf8(std::wstring_view(data + 1, *data));
 }
 
 } // namespace pellmora::lang

@@ -1,6 +1,7 @@
 #include "removal/cleanup_script.h"
 
 #include "platform/launcher.h"
+#include "platform/open_file.h"
 
 #include <array>
 #include <cerrno>
@@ -90,7 +91,7 @@ std::string cleanupScriptBytes(ScriptPlatform platform) {
 }
 
 void writeScriptFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    std::FILE* file = platform::openFile(path, "w+b");
     if (!file) {
         throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
     }

@@ -1,4 +1,4 @@
-// DeleteFileA and the Recycle Bin through SHFileOperationA.
+// Deleting a file and the Recycle Bin through SHFileOperationW.
 #include "platform/file_ops.h"
 
 #include "core/test_tree.h"
@@ -57,13 +57,17 @@ protected:
 };
 
 TEST_F(RecycleBin, AFileMovesThereWholeAndLeavesItsFolder) {
-    const std::string name = "pellmora recycled " + std::to_string(::GetTickCount()) + ".tmp";
-    tree.makeFile(name, "contents");
-    ASSERT_TRUE(moveToTrash(tree.path(name)));
-    EXPECT_FALSE(present(tree.path(name)));
-    if (const auto copy = trashedCopy(name)) {
-        EXPECT_EQ(test::readWholeFile(*copy), "contents");
-        ::DeleteFileA(copy->c_str());
+    const std::string stamp = std::to_string(::GetTickCount());
+    // The second name is beyond the ANSI code page (U+56DE U+6536, U+0443).
+    for (const std::string& name : {"pellmora recycled " + stamp + ".tmp",
+                                   "pellmora \xE5\x9B\x9E\xE6\x94\xB6 \xD1\x83" + stamp + ".tmp"}) {
+        ASSERT_TRUE(test::makeFile(tree.path(name), "contents")) << name;
+        EXPECT_TRUE(moveToTrash(tree.path(name))) << name;
+        EXPECT_FALSE(test::exists(tree.path(name))) << name;
+        if (const auto copy = trashedCopy(name)) {
+            EXPECT_EQ(test::readWholeFile(*copy), "contents") << name;
+            ::DeleteFileW(test::utf16(*copy).c_str());
+        }
     }
 }
 

@@ -54,6 +54,22 @@ TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst
     EXPECT_FALSE(present(tree.path("decoy-ran.txt")));
 }
 
+// A folder the ANSI code page can't name: the script is written and started all the same.
+TEST(Launcher, StartsTheScriptInAFolderOutsideTheAnsiCodePage) {
+    TempTree tree;
+    const std::string folder = tree.path("\xE6\xB8\x85\xE7\x90\x86 \xD1\x83"); // U+6E05 U+7406, U+0443
+    ASSERT_TRUE(test::makeFolder(folder));
+    const std::string script =
+        removal::scriptPathBeside(folder + "\\Tamrix.exe", removal::ScriptPlatform::Windows);
+    removal::writeScriptFile(script, "@echo off\r\necho ran> \"%~dp0script-ran.txt\"\r\n");
+    ASSERT_TRUE(test::exists(script));
+    ASSERT_TRUE(startScript(script));
+    const std::string marker = folder + "\\script-ran.txt";
+    for (int i = 0; i < 300 && !test::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(test::readWholeFile(marker), "ran\r\n");
+}
+
 TEST(Launcher, APathThatCannotBeStartedIsAFailure) {
     TempTree tree;
     EXPECT_FALSE(startScript(tree.path("missing/Del.bat")));

@@ -1,4 +1,4 @@
-// The desktop shortcut through the shell's link object, read back through IShellLinkA.
+// The desktop shortcut through the shell's link object, read back through IShellLinkW.
 #include "desktop/shortcut.h"
 #include "lang/language.h"
 #include "platform/desktop_folder.h"
@@ -25,30 +25,35 @@ struct ReadBack {
     int iconIndex = -1;
 };
 
-// Loads a .lnk file into a fresh link object and reads its fields.
+std::string utf8(const wchar_t* text) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), n, nullptr, nullptr);
+    narrow.pop_back(); // the terminating NUL
+    return narrow;
+}
+
+// Loads a .lnk file (a UTF-8 path) into a fresh link object and reads its fields as UTF-8.
 std::optional<ReadBack> readLink(const std::string& file) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* link = nullptr;
+    IShellLinkW* link = nullptr;
     IPersistFile* persist = nullptr;
     std::optional<ReadBack> result;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                      reinterpret_cast<void**>(&link))) &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-        wchar_t wide[MAX_PATH];
-        ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
-        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
-            char text[MAX_PATH * 2] = {};
-            ReadBack fields;
-            link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-            fields.path = text;
-            link->GetWorkingDirectory(text, sizeof text);
-            fields.workingFolder = text;
-            link->GetDescription(text, sizeof text);
-            fields.description = text;
-            link->GetIconLocation(text, sizeof text, &fields.iconIndex);
-            fields.iconFile = text;
-            result = fields;
-        }
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+        SUCCEEDED(persist->Load(test::utf16(file).c_str(), STGM_READ))) {
+        wchar_t text[MAX_PATH * 2] = {};
+        ReadBack fields;
+        link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+        fields.path = utf8(text);
+        link->GetWorkingDirectory(text, MAX_PATH * 2);
+        fields.workingFolder = utf8(text);
+        link->GetDescription(text, MAX_PATH * 2);
+        fields.description = utf8(text);
+        link->GetIconLocation(text, MAX_PATH * 2, &fields.iconIndex);
+        fields.iconFile = utf8(text);
+        result = fields;
     }
     if (persist) persist->Release();
     if (link) link->Release();
@@ -79,6 +84,29 @@ TEST(ShellLink, WritesTargetFolderDescriptionAndIconAndReplacesTheFileNextTime) 
     EXPECT_EQ(link->description, "Pellmora");
     EXPECT_EQ(link->iconFile, target);
     EXPECT_EQ(link->iconIndex, 0);
+}
+
+// Folders and texts the ANSI code page can't hold reach the link as they are.
+TEST(ShellLink, KeepsPathsAndTextOutsideTheAnsiCodePage) {
+    TempTree tree;
+    const std::string apps = tree.path("\xE5\xBA\x94\xE7\x94\xA8 \xD1\x83"); // U+5E94 U+7528, U+0443
+    const std::string desk = tree.path("\xE6\xA1\x8C\xE9\x9D\xA2");           // U+684C U+9762
+    ASSERT_TRUE(test::makeFolder(apps));
+    ASSERT_TRUE(test::makeFolder(desk));
+    ASSERT_TRUE(test::makeFile(apps + "\\Tamrix.exe"));
+    const std::string name = "\\Pellmora \xE6\xB8\x85\xE7\x90\x86"; // U+6E05 U+7406
+    const std::string description = "\xE5\x9E\x83\xE5\x9C\xBE \xC5\x91";   // U+5783 U+573E, U+0151
+    saveShellLink(CLSID_ShellLink, kContexts, {apps + "\\Tamrix.exe", name, description},
+                  [&] { return std::optional(desk); });
+    const auto link = readLink(desk + name + ".lnk");
+    ASSERT_TRUE(link);
+    // Wine writes the target's path into the file in the ANSI code page only.
+    if (!test::runsUnderWine()) {
+        EXPECT_EQ(link->path, apps + "\\Tamrix.exe");
+    }
+    EXPECT_EQ(link->workingFolder, apps + "\\");
+    EXPECT_EQ(link->description, description);
+    EXPECT_EQ(link->iconFile, apps + "\\Tamrix.exe");
 }
 
 TEST(ShellLink, ANameThatSelectsNoRowGivesALinkCalledDotLnk) {
@@ -113,7 +141,7 @@ TEST(ShellLink, AnObjectThatCannotBeHadIsAnErrorWithTheSystemsWords) {
          "unregistered class", oleErrorMessage(REGDB_E_CLASSNOTREG)},
         // The shell's drag-and-drop helper: an object, but no link.
         {{0x4657278a, 0x411b, 0x11d2, {0x83, 0x9a, 0x00, 0xc0, 0x4f, 0xd9, 0x18, 0xd0}},
-         "object without IShellLinkA", "Interface not supported"},
+         "object without IShellLinkW", "Interface not supported"},
     };
     TempTree tree;
     tree.make({"desk/"});

@@ -20,6 +20,11 @@ TEST(CurrentDirectory, FollowsASuccessfulChangeAndStaysOnAFailedOne) {
     EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
     EXPECT_FALSE(setCurrentDirectory(tree.path("missing")));
     EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
+    // A folder the ANSI code page can't name (U+76EE U+5F55, U+0443).
+    const std::string unicode = tree.path("\xE7\x9B\xAE\xE5\xBD\x95 \xD1\x83");
+    ASSERT_TRUE(test::makeFolder(unicode));
+    ASSERT_TRUE(setCurrentDirectory(unicode));
+    EXPECT_EQ(currentDirectory(), unicode);
     // A drive root is reported with its separator.
     ASSERT_TRUE(setCurrentDirectory("c:\\"));
     EXPECT_EQ(currentDirectory(), "c:\\");

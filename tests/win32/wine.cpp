@@ -1,6 +1,7 @@
 #include "win32/wine.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <windows.h>
@@ -23,9 +24,33 @@ std::optional<std::string> wineHomeFolder() {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(utf16(path)), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::wstring utf16(std::string_view utf8) {
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size)));
+    return wide;
+}
+
+bool makeFolder(const std::string& path) { return ::CreateDirectoryW(utf16(path).c_str(), nullptr); }
+
+bool makeFile(const std::string& path, std::string_view content) {
+    const HANDLE file = ::CreateFileW(utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == content.size();
+}
+
+bool exists(const std::string& path) {
+    return ::GetFileAttributesW(utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace pellmora::test

@@ -3,6 +3,7 @@
 // Recycle Bin and the process's home folder are Linux places.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pellmora::test {
 
@@ -11,7 +12,14 @@ bool runsUnderWine();
 // Under Wine: the Linux home folder as a Windows path ("Z:\tmp\home"); nothing elsewhere.
 std::optional<std::string> wineHomeFolder();
 
-// Reads a whole file; nothing when it can't be opened.
+// Reads a whole file named by its UTF-8 path; nothing when it can't be opened.
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// Names outside the ANSI code page, made and looked at through the system's own UTF-8
+// conversion and wide calls, past the back end under test. Paths are UTF-8.
+std::wstring utf16(std::string_view utf8);
+bool makeFolder(const std::string& path);
+bool makeFile(const std::string& path, std::string_view content = "x");
+bool exists(const std::string& path);
 
 } // namespace pellmora::test

@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <shellapi.h>
@@ -9,37 +10,48 @@ namespace {
 
 // True when a folder of the path, below its drive or share, is a reparse point (a
 // junction or a symbolic link), which a delete would follow.
-bool passesThroughReparsePoint(const std::string& path) {
+bool passesThroughReparsePoint(const std::wstring& path) {
     std::size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':') start = 2;
-    for (std::size_t cut = path.find_first_of("\\/", start + 1); cut != std::string::npos;
-         cut = path.find_first_of("\\/", cut + 1)) {
-        const DWORD attributes = ::GetFileAttributesA(path.substr(0, cut).c_str());
+    if (path.size() >= 2 && path[1] == L':') start = 2;
+    for (std::size_t cut = path.find_first_of(L"\\/", start + 1); cut != std::wstring::npos;
+         cut = path.find_first_of(L"\\/", cut + 1)) {
+        const DWORD attributes = ::GetFileAttributesW(path.substr(0, cut).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return true;
     }
     return false;
 }
 
+// The path as the wide calls take it; nothing when it can't name the file exactly or
+// leads through a reparse point.
+std::optional<std::wstring> removablePath(const std::string& path) {
+    auto wide = win32::toUtf16(path);
+    if (!wide || wide->empty() || passesThroughReparsePoint(*wide)) return std::nullopt;
+    return wide;
+}
+
 } // namespace
 
 bool deleteFile(const std::string& path) {
-    if (path.empty() || passesThroughReparsePoint(path)) return false;
-    return ::DeleteFileA(path.c_str()) != 0;
+    const auto wide = removablePath(path);
+    return wide && ::DeleteFileW(wide->c_str()) != 0;
 }
 
 // The shell's delete with undo: the file goes to the Recycle Bin, unasked and without a
-// progress window (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT, 0x54).
+// progress window (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT, 0x54). The shell reads
+// "*" and "?" as wildcards and would take every file they match, so a path holding one
+// is refused; no file name can hold either.
 bool moveToTrash(const std::string& path) {
-    if (path.empty() || passesThroughReparsePoint(path)) return false;
-    std::string from = path;
-    from.append(2, '\0'); // a list of one name, closed by an empty name
-    SHFILEOPSTRUCTA request{};
+    if (path.find_first_of("*?") != std::string::npos) return false;
+    auto from = removablePath(path);
+    if (!from) return false;
+    from->append(2, L'\0'); // a list of one name, closed by an empty name
+    SHFILEOPSTRUCTW request{};
     request.hwnd = nullptr;
     request.wFunc = FO_DELETE;
-    request.pFrom = from.c_str();
+    request.pFrom = from->c_str();
     request.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
-    return ::SHFileOperationA(&request) == 0;
+    return ::SHFileOperationW(&request) == 0;
 }
 
 } // namespace pellmora::platform

@@ -1,5 +1,6 @@
 #include "platform/folder.h"
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <utility>
@@ -11,7 +12,7 @@ struct Folder::Native {
     // The listing started to enter the folder, kept for its first read, so a folder is
     // listed once per walk.
     HANDLE pending = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAA first{};
+    WIN32_FIND_DATAW first{};
     ~Native() {
         if (pending != INVALID_HANDLE_VALUE) ::FindClose(pending);
     }
@@ -32,20 +33,33 @@ std::uint8_t entryFlags(DWORD attributes) {
     return flags;
 }
 
-bool isDotEntry(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+bool isDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// The wide calls, so that a name outside the ANSI code page is listed as it is, not with
+// "?" in place of what that code page lacks. Nothing for a path no file can have.
+HANDLE findFirst(std::string_view folder, WIN32_FIND_DATAW& data) {
+    const auto pattern = win32::toUtf16(joinPath(folder, "*"));
+    if (pattern) return ::FindFirstFileW(pattern->c_str(), &data);
+    ::SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+}
+
+DWORD attributesOf(const std::string& path) {
+    const auto wide = win32::toUtf16(path);
+    return wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
 // Starts the folder's listing; nothing when the folder can't be listed.
 std::unique_ptr<Folder::Native> enter(std::string path) {
     auto native = std::make_unique<Folder::Native>();
     native->path = std::move(path);
-    const std::string pattern = joinPath(native->path, "*");
-    native->pending = ::FindFirstFileA(pattern.c_str(), &native->first);
+    native->pending = findFirst(native->path, native->first);
     if (native->pending != INVALID_HANDLE_VALUE) return native;
     // A drive root has no "." entry, so an empty one lists nothing at all.
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-    const DWORD attributes = ::GetFileAttributesA(native->path.c_str());
+    const DWORD attributes = attributesOf(native->path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
     return native;
@@ -68,7 +82,7 @@ std::optional<Folder> Folder::open(const std::string& path) {
 // so every child stays on its parent's volume whatever stayOnVolume says.
 std::optional<Folder> Folder::openChild(std::string_view name, bool) const {
     std::string path = joinPath(m_native->path, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return std::nullopt;
@@ -79,17 +93,18 @@ std::optional<Folder> Folder::openChild(std::string_view name, bool) const {
 
 void Folder::read(FolderEntries& out) const {
     out.clear();
-    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAW data;
     HANDLE find = std::exchange(m_native->pending, INVALID_HANDLE_VALUE);
     if (find != INVALID_HANDLE_VALUE) {
         data = m_native->first;
     } else {
-        find = ::FindFirstFileA(joinPath(m_native->path, "*").c_str(), &data);
+        find = findFirst(m_native->path, data);
         if (find == INVALID_HANDLE_VALUE) return;
     }
     do {
-        if (!isDotEntry(data.cFileName)) out.add(data.cFileName, entryFlags(data.dwFileAttributes));
-    } while (::FindNextFileA(find, &data));
+        if (!isDotEntry(data.cFileName))
+            out.add(win32::toUtf8(data.cFileName), entryFlags(data.dwFileAttributes));
+    } while (::FindNextFileW(find, &data));
     ::FindClose(find);
 }
 

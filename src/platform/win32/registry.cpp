@@ -1,6 +1,9 @@
 // The settings store on Windows: the registry under HKEY_LOCAL_MACHINE. A key opened for
 // a read asks for read access only and is never created; a write opens it with full
 // access, creating it and the keys above it.
+// These stay the ANSI (A) calls, unlike the rest of the back end: key paths, value names
+// and the stored numbers are ASCII, which every ANSI code page holds as it is, so a value
+// reads back byte for byte as it was written, by this program and by earlier ones.
 #include "platform/registry.h"
 
 #include "platform/hive_format.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/shell_link.h"
 
-#include "platform/win32/text.h"
+#include "platform/win32/wide.h"
 
 #include <cstdio>
 #include <objbase.h>
@@ -48,14 +48,18 @@ std::string folderOf(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+// Text for the link object's wide calls; what isn't UTF-8 is left out, as a step the
+// object refused would be.
+std::wstring wide(const std::string& text) { return win32::toUtf16(text).value_or(std::wstring()); }
+
 } // namespace
 
 std::string oleErrorMessage(HRESULT code) {
-    char* buffer = nullptr;
-    const DWORD n = ::FormatMessageA(
+    wchar_t* buffer = nullptr;
+    const DWORD n = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = n > 0 && buffer ? std::string(buffer, n) : std::string();
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = n > 0 && buffer ? toUtf8(std::wstring_view(buffer, n)) : std::string();
     if (buffer) ::LocalFree(buffer);
     // The status line shows one line: the system's text ends in a full stop and CR LF.
     while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.'))
@@ -73,22 +77,23 @@ void saveShellLink(const CLSID& linkClass, DWORD classContext, const ShellLinkRe
     const HRESULT created =
         ::CoCreateInstance(linkClass, nullptr, classContext, IID_IUnknown, object.out());
     if (FAILED(created)) throw std::runtime_error(oleErrorMessage(created));
-    ComRef<IShellLinkA> link;
+    ComRef<IShellLinkW> link;
     ComRef<IPersistFile> file;
-    if (FAILED(object->QueryInterface(IID_IShellLinkA, link.out())) ||
+    if (FAILED(object->QueryInterface(IID_IShellLinkW, link.out())) ||
         FAILED(object->QueryInterface(IID_IPersistFile, file.out())))
         throw std::runtime_error("Interface not supported");
 
     // The single steps' results are not asked: whatever the object refuses is missing
     // from the shortcut, and start-up goes on.
-    link->SetPath(request.target.c_str());
-    link->SetWorkingDirectory(folderOf(request.target).c_str());
-    link->SetDescription(fromWide(toWide(request.description, CP_UTF8), CP_ACP).c_str());
-    link->SetIconLocation(request.target.c_str(), 0);
+    const std::wstring target = wide(request.target);
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(wide(folderOf(request.target)).c_str());
+    link->SetDescription(wide(request.description).c_str());
+    link->SetIconLocation(target.c_str(), 0);
     const std::optional<std::string> folder = desktop();
     if (!folder) return; // no desktop: nothing to save into
-    const std::wstring path = toWide(*folder + request.name + ".lnk", CP_ACP);
-    file->Save(path.c_str(), FALSE);
+    const auto path = toUtf16(*folder + request.name + ".lnk");
+    if (path) file->Save(path->c_str(), FALSE);
 }
 
 } // namespace pellmora::platform::win32

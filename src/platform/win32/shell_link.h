@@ -1,5 +1,5 @@
 #pragma once
-// The desktop shortcut through the shell's link object (IShellLinkA and IPersistFile).
+// The desktop shortcut through the shell's link object (IShellLinkW and IPersistFile).
 // Split from the desktop lookup so that tests can aim it at a folder of their own and at
 // link classes that fail.
 #include "platform/win32/win_api.h"
@@ -11,9 +11,10 @@
 namespace pellmora::platform::win32 {
 
 struct ShellLinkRequest {
+    // All UTF-8.
     std::string target;      // the program, a full path
     std::string name;        // the file name without ".lnk", beginning with a separator
-    std::string description; // UTF-8
+    std::string description;
 };
 
 // Creates the link object of class `linkClass` (in the class contexts given) and writes <desktop><name>.lnk: target,

@@ -1,5 +1,6 @@
 #include "platform/volumes.h"
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <optional>
@@ -26,21 +27,23 @@ std::optional<VolumeKind> kindOf(UINT driveType) {
     }
 }
 
+// Roots and devices are drive letters, so they convert as they are.
 std::string volumeLabel(const std::string& root) {
-    char label[MAX_PATH + 1] = {};
-    if (!::GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr,
-                                 nullptr, 0))
+    wchar_t label[MAX_PATH + 1] = {};
+    if (!::GetVolumeInformationW(win32::toUtf16(root).value_or(L"").c_str(), label,
+                                 MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
         return {};
-    return label;
+    return win32::toUtf8(label);
 }
 
 // What a network drive "x:" is connected to, such as \\server\share.
 std::string remoteName(const std::string& device) {
-    std::vector<char> buffer(MAX_PATH);
+    const std::wstring wideDevice = win32::toUtf16(device).value_or(L"");
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD result = ::WNetGetConnectionA(device.c_str(), buffer.data(), &size);
-        if (result == NO_ERROR) return buffer.data();
+        const DWORD result = ::WNetGetConnectionW(wideDevice.c_str(), buffer.data(), &size);
+        if (result == NO_ERROR) return win32::toUtf8(buffer.data());
         if (result != ERROR_MORE_DATA || size <= buffer.size()) return {};
         buffer.resize(size);
     }
@@ -58,7 +61,7 @@ std::vector<Volume> listVolumes() {
         const std::string device{static_cast<char>('a' + i), ':'};
         Volume volume;
         volume.root = device + "\\";
-        const auto kind = kindOf(::GetDriveTypeA(volume.root.c_str()));
+        const auto kind = kindOf(::GetDriveTypeW(win32::toUtf16(volume.root).value_or(L"").c_str()));
         if (!kind) continue;
         volume.kind = *kind;
         // A removable drive shows its letter alone; asking for its label would spin up
@@ -73,13 +76,14 @@ std::vector<Volume> listVolumes() {
 }
 
 std::string volumeRootOf(const std::string& path) {
-    const std::string absolute = path.empty() ? std::string(".") : path;
-    char full[MAX_PATH * 4];
-    const DWORD n = ::GetFullPathNameA(absolute.c_str(), sizeof full, full, nullptr);
-    if (n == 0 || n >= sizeof full) return {};
-    char root[MAX_PATH * 4];
-    if (!::GetVolumePathNameA(full, root, sizeof root)) return {};
-    std::string result = root;
+    const auto absolute = win32::toUtf16(path.empty() ? std::string(".") : path);
+    if (!absolute) return {};
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameW(absolute->c_str(), MAX_PATH * 4, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 4) return {};
+    wchar_t root[MAX_PATH * 4];
+    if (!::GetVolumePathNameW(full, root, MAX_PATH * 4)) return {};
+    std::string result = win32::toUtf8(root);
     // Drive roots are named as listVolumes names them: "c:\".
     if (result.size() >= 2 && result[1] == ':') result[0] = lowerAscii(result[0]);
     return result;
