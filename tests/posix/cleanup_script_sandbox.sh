@@ -217,16 +217,19 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: the sandbox needs root to mount its tmpfs root and make decoys of other users"
     exit $SKIP
 fi
-if ! unshare -m --propagation private true 2>/dev/null; then
-    echo "SKIP: unshare -m is not permitted here, and Del.sh is never run outside a throw-away root"
-    exit $SKIP
-fi
-for tool in chroot setpriv stat find id rm; do
+for tool in unshare chroot setpriv stat find id rm; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit $SKIP; }
 done
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/pellmora-sandbox-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/probe"
+if ! unshare -m --propagation private -- \
+    sh -c 'mount -t tmpfs probe "$1" && mkdir "$1/usr" && mount --bind /usr "$1/usr"' sh \
+    "$work/probe" 2>/dev/null; then
+    echo "SKIP: no private mount namespace with a tmpfs here (unshare -m or mount not permitted)," \
+        "and Del.sh is never run outside a throw-away root"
+    exit $SKIP
+fi
 if [ -n "${2:-}" ]; then
     cp "$2" "$work/Del.sh"
 else
