@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "platform/open_file_limit.h"
+
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
@@ -26,6 +28,7 @@ void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
 }
 
 EarlySetup::EarlySetup() {
+    pellmora::platform::raiseOpenFileLimit();
     // The embedded browser shares its OpenGL context with the window, and its
     // renderer's sandbox can't start under root.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

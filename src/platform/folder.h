@@ -1,7 +1,9 @@
 #pragma once
-// An open folder and one read of its entries. The walk holds one open folder per level
-// and opens each sub-folder relative to it, so nothing that moves the process's current
-// directory meanwhile can derail a walk.
+// An open folder and one read of its entries. The walk opens each sub-folder relative to
+// its parent, so nothing that moves the process's current directory meanwhile can derail
+// a walk. A walk holds a bounded number of system handles however deep it goes: a folder
+// whose handle was given up is opened again, name by name from its nearest held
+// ancestor, when it is next used, and only if it is still the same folder.
 #include <cstdint>
 #include <memory>
 #include <optional>

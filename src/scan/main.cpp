@@ -1,4 +1,5 @@
 // pellmora-scan: the window's Search and Delete all from a command line.
+#include "platform/open_file_limit.h"
 #include "removal/cleanup_script.h"
 #include "scan/options.h"
 #include "scan/scan.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     using namespace pellmora::scan;
+    pellmora::platform::raiseOpenFileLimit();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.options) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace pellmora::scan {
 
@@ -45,16 +46,32 @@ std::optional<std::vector<std::string>> searchFolders(const ScanOptions& options
     return folders;
 }
 
-// The entries a pass left listed whose file is really still there: a path listed twice
-// reports its second attempt as failed although the first one removed it.
-bool anyStillThere(const PathList& left) {
-    struct stat st {};
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        const std::string path(left.at(i));
-        if (::lstat(path.c_str(), &st) == 0) return true;
+// The system's delete and trash, noting every path that one of them removed: a path
+// listed twice reports its second attempt as failed although the first one removed it.
+class NotingRemover final : public removal::FileRemover {
+public:
+    bool deleteFile(const std::string& path) override {
+        return noted(path, removal::systemRemover().deleteFile(path));
     }
-    return false;
-}
+    bool recycleFile(const std::string& path) override {
+        return noted(path, removal::systemRemover().recycleFile(path));
+    }
+    // Whether a path the pass left listed was never removed by any of its attempts.
+    bool anyStayed(const PathList& left) const {
+        std::unordered_set<std::string_view> stayed;
+        for (std::size_t i = 0; i < left.size(); ++i) stayed.insert(left.at(i));
+        for (std::size_t i = 0; i < m_removed.size() && !stayed.empty(); ++i)
+            stayed.erase(m_removed.at(i));
+        return !stayed.empty();
+    }
+
+private:
+    bool noted(const std::string& path, bool removed) {
+        if (removed) m_removed.append(path);
+        return removed;
+    }
+    PathList m_removed;
+};
 
 } // namespace
 
@@ -86,9 +103,10 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     if (options.deleteFiles) {
         lang::LangBase = lang::kEnglish;
         ConsoleRemovalHost removalHost(found, output, progress);
-        removal::RemoveFiles(removalHost, removal::RemovalMode::All);
+        NotingRemover remover;
+        removal::RemoveFiles(removalHost, removal::RemovalMode::All, remover);
         progress.clear();
-        if (anyStillThere(found)) code = kNotAllRemoved;
+        if (remover.anyStayed(found)) code = kNotAllRemoved;
     }
     if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
         std::fprintf(streams.err, "pellmora-scan: cannot write the output: %s\n",

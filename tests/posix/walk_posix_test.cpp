@@ -6,8 +6,12 @@
 #include "core/test_tree.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pellmora::search {
@@ -60,6 +64,101 @@ TEST(WalkFolder, PseudoFileSystemsAreNeverEntered) {
     EXPECT_FALSE(WalkFolder(host, "/proc"));
     EXPECT_FALSE(WalkFolder(host, "/sys"));
     EXPECT_TRUE(host.found.empty());
+}
+
+// What the walk must list for "*.tmp": a folder's own matching files in listing order,
+// then each non-hidden sub-folder's, read by full path with one handle at a time.
+void listTmpFiles(const std::string& folder, std::vector<std::string>& out) {
+    std::vector<std::pair<std::string, bool>> entries;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
+        ::closedir(dir);
+    }
+    for (const auto& [name, isFolder] : entries)
+        if (!isFolder && name.ends_with(".tmp")) out.push_back(folder + "/" + name);
+    for (const auto& [name, isFolder] : entries)
+        if (isFolder && name[0] != '.') listTmpFiles(folder + "/" + name, out);
+}
+
+// Runs body in a child process whose open-file limit is `limit`; its exit status.
+template <typename Body> int underFileLimit(rlim_t limit, Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const struct rlimit low {limit, limit};
+        ::_exit(::setrlimit(RLIMIT_NOFILE, &low) == 0 ? body() : 99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Makes three sub-folders in folder, each but the one the listing returns first holding
+// a file: that one, returned, carries a chain on. So in every folder of the chain the
+// walk comes back from the deep end to open more sub-folders, whatever the order the
+// file system lists names in.
+std::string makeLevel(const std::string& folder) {
+    for (const char* name : {"/a", "/d", "/z"}) std::filesystem::create_directory(folder + name);
+    std::string first;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (first.empty() && name.size() == 1 && name != ".") first = name;
+        }
+        ::closedir(dir);
+    }
+    for (const char* name : {"a", "d", "z"})
+        if (name != first) std::fclose(std::fopen((folder + "/" + name + "/side.tmp").c_str(), "w"));
+    return folder + "/" + first;
+}
+
+// A folder chain far deeper than the process may hold handles.
+TEST(WalkFolder, ATreeDeeperThanTheOpenFileLimitIsListedToTheBottom) {
+    TempTree tree;
+    std::string level = tree.root();
+    for (int depth = 0; depth < 1500; ++depth) {
+        std::fclose(std::fopen((level + "/f.tmp").c_str(), "w"));
+        level = makeLevel(level);
+    }
+    std::vector<std::string> expected;
+    listTmpFiles(tree.root(), expected);
+    ASSERT_EQ(expected.size(), 3u * 1500);
+    const int status = underFileLimit(64, [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        WalkFolder(host, tree.root());
+        return host.found == expected ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A folder whose handle the walk gave up is replaced while the walk is deeper down: the
+// walk never lists what the new folder holds under the old one's name.
+TEST(WalkFolder, AFolderReplacedWhileItsHandleWasGivenUpIsNotWalkedOn) {
+    TempTree tree;
+    std::vector<std::string> chain = {tree.root()};
+    for (int depth = 0; depth < 12; ++depth) chain.push_back(makeLevel(chain.back()));
+    std::fclose(std::fopen((chain.back() + "/bottom.tmp").c_str(), "w"));
+    const std::string replaced = chain[3];
+    const int status = underFileLimit(16, [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        host.onEvents = [&](FakeSearchHost& h) {
+            if (h.found.empty() || !h.found.back().ends_with("bottom.tmp")) return;
+            std::filesystem::rename(replaced, replaced + "-old");
+            for (const char* name : {"/a/", "/d/", "/z/"}) {
+                std::filesystem::create_directories(replaced + name);
+                std::fclose(std::fopen((replaced + name + "decoy.tmp").c_str(), "w"));
+            }
+            h.found.push_back("(replaced)");
+        };
+        WalkFolder(host, tree.root());
+        const auto decoy = [](const std::string& path) { return path.ends_with("decoy.tmp"); };
+        return std::none_of(host.found.begin(), host.found.end(), decoy) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

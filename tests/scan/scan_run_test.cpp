@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <optional>
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pellmora::scan {
@@ -214,6 +216,39 @@ TEST_F(ScanDelete, AFileThatStaysMakesTheExitStatusOne) {
               std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(tree.path("locked/stuck.bak")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("free.old")));
+}
+
+// As an ordinary user, a file in another user's folder that lets it be listed but not
+// entered: its delete and its trash fail, and even asking whether it is still there is
+// refused. It stays, and the exit status says so.
+TEST_F(ScanDelete, AFileInAnotherUsersUnenterableFolderStaysAndTheExitStatusIsOne) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+    TempTree tree;
+    tree.make({"theirs/stuck.bak"});
+    namespace fs = std::filesystem;
+    fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    fs::permissions(tree.path("theirs"),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::_exit(99);
+        ScanOptions options = optionsFor({tree.root()});
+        options.deleteFiles = true;
+        const RunResult run = runCaptured(options);
+        const bool defeated =
+            run.out.find("Del" + tree.path("theirs/stuck.bak") + "Defeated\n") != std::string::npos;
+        ::_exit(defeated ? run.code : 98);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kNotAllRemoved);
+    EXPECT_TRUE(fs::exists(tree.path("theirs/stuck.bak")));
 }
 
 } // namespace

@@ -2,41 +2,142 @@
 
 #include "platform/posix/pseudo_fs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
 
-struct Folder::Native {
+namespace {
+
+// A walk keeps at most this many folder handles open, and never more than a quarter of
+// what the process may open, however deep it goes.
+std::size_t heldHandleLimit() {
+    constexpr std::size_t kMost = 32, kLeast = 4;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), kLeast, kMost);
+}
+
+struct Node;
+
+// The open handles of one walk's folders, shallowest first. Past the limit one is given
+// up; that folder is opened again from its nearest held ancestor when it is needed.
+struct HandlePool {
+    std::size_t limit = heldHandleLimit();
+    std::vector<Node*> held;
+
+    void hold(Node& node);
+    void forget(const Node& node) { std::erase(held, &node); }
+};
+
+// One folder of a walk: its handle while held, and how to find it again when not.
+struct Node {
     int fd = -1;
     dev_t device = 0;
-    bool readBefore = false; // a second read starts over from the first entry
-    ~Native() {
-        if (fd >= 0) ::close(fd);
+    ino_t inode = 0; // recorded when the handle is given up
+    std::size_t depth = 0;
+    std::string name; // in the parent
+    std::shared_ptr<Node> parent;
+    std::shared_ptr<HandlePool> pool;
+
+    ~Node() {
+        if (fd >= 0) {
+            ::close(fd);
+            pool->forget(*this);
+        }
+    }
+    void giveUp() {
+        struct stat st {};
+        inode = ::fstat(fd, &st) == 0 ? st.st_ino : 0;
+        ::close(fd);
+        fd = -1;
+        pool->forget(*this);
     }
 };
 
-namespace {
+// Gives up the handle whose loss leaves the smallest stretch of folders without one, so
+// the held folders thin out towards the top of the walk and a re-open stays short. The
+// top folder, the newest and the folder it was opened from are always kept.
+void HandlePool::hold(Node& node) {
+    held.push_back(&node);
+    if (held.size() <= limit) return;
+    std::size_t victim = 0, smallest = 0;
+    for (std::size_t j = 1; j + 1 < held.size(); ++j) {
+        if (!held[j]->parent || held[j] == node.parent.get()) continue;
+        const std::size_t gap = held[j + 1]->depth - held[j - 1]->depth;
+        if (victim == 0 || gap < smallest) victim = j, smallest = gap;
+    }
+    if (victim != 0) held[victim]->giveUp();
+}
+
+std::shared_ptr<Node> makeNode(int fd, dev_t device, std::shared_ptr<Node> parent,
+                               std::string_view name) {
+    auto node = std::make_shared<Node>();
+    node->fd = fd;
+    node->device = device;
+    if (parent) {
+        node->depth = parent->depth + 1;
+        node->name = name;
+        node->pool = parent->pool;
+    } else {
+        node->pool = std::make_shared<HandlePool>();
+    }
+    node->parent = std::move(parent);
+    node->pool->hold(*node);
+    return node;
+}
+
+// Opens a folder whose handle was given up again, one name at a time from its nearest
+// held ancestor, never through a symbolic link. Each folder must still be the one the
+// walk entered; -1 when one is gone or was replaced.
+int reopen(Node& node) {
+    std::vector<Node*> chain;
+    for (Node* n = &node; n->fd < 0; n = n->parent.get()) {
+        if (!n->parent) return -1;
+        chain.push_back(n);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Node& n = **it;
+        const int fd = ::openat(n.parent->fd, n.name.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != n.device || st.st_ino != n.inode) {
+            ::close(fd);
+            return -1;
+        }
+        n.fd = fd;
+        n.pool->hold(n);
+    }
+    return node.fd;
+}
+
+int handleOf(Node& node) { return node.fd >= 0 ? node.fd : reopen(node); }
 
 // Takes ownership of fd. A folder on a pseudo file system is never entered.
-std::unique_ptr<Folder::Native> adopt(int fd, const dev_t* parentDevice, bool stayOnVolume) {
+std::shared_ptr<Node> adopt(int fd, std::shared_ptr<Node> parent, std::string_view name,
+                            bool stayOnVolume) {
     if (fd < 0) return nullptr;
-    auto native = std::make_unique<Folder::Native>();
-    native->fd = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return nullptr;
-    native->device = st.st_dev;
-    const bool crossesMount = parentDevice == nullptr || *parentDevice != st.st_dev;
-    if (crossesMount && parentDevice != nullptr && stayOnVolume) return nullptr;
-    if (crossesMount && isPseudoFileSystem(fd)) return nullptr;
-    return native;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const bool crossesMount = !parent || parent->device != st.st_dev;
+    if ((crossesMount && parent && stayOnVolume) || (crossesMount && isPseudoFileSystem(fd))) {
+        ::close(fd);
+        return nullptr;
+    }
+    return makeNode(fd, st.st_dev, std::move(parent), name);
 }
 
 constexpr int kMountPoint = -2;  // the name is where another file system is mounted
@@ -83,39 +184,46 @@ std::uint8_t entryFlags(int dirFd, const char* name, unsigned char type) {
 
 } // namespace
 
+struct Folder::Native {
+    std::shared_ptr<Node> node;
+    bool readBefore = false; // a second read starts over from the first entry
+};
+
 Folder::Folder(std::unique_ptr<Native> native) : m_native(std::move(native)) {}
 Folder::Folder(Folder&&) noexcept = default;
 Folder& Folder::operator=(Folder&&) noexcept = default;
 Folder::~Folder() = default;
 
 std::optional<Folder> Folder::open(const std::string& path) {
-    auto native = adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), nullptr, false);
-    if (!native) return std::nullopt;
-    return Folder(std::move(native));
+    auto node = adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), nullptr, {}, false);
+    if (!node) return std::nullopt;
+    return Folder(std::make_unique<Native>(Native{std::move(node)}));
 }
 
 std::optional<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const {
+    const std::shared_ptr<Node>& self = m_native->node;
+    const int parentFd = handleOf(*self);
+    if (parentFd < 0) return std::nullopt;
     const std::string child(name);
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     // Most sub-folders lie on their parent's volume: then one call opens them and
     // nothing else needs asking.
-    if (const int fd = openOnSameMount(m_native->fd, child.c_str(), flags); fd >= 0) {
-        auto native = std::make_unique<Native>();
-        native->fd = fd;
-        native->device = m_native->device;
-        return Folder(std::move(native));
+    std::shared_ptr<Node> node;
+    if (const int fd = openOnSameMount(parentFd, child.c_str(), flags); fd >= 0) {
+        node = makeNode(fd, self->device, self, child);
     } else if (fd != kMountPoint && fd != kUnsupported) {
         return std::nullopt;
+    } else {
+        node = adopt(::openat(parentFd, child.c_str(), flags), self, child, stayOnVolume);
+        if (!node) return std::nullopt;
     }
-    const int fd = ::openat(m_native->fd, child.c_str(), flags);
-    auto native = adopt(fd, &m_native->device, stayOnVolume);
-    if (!native) return std::nullopt;
-    return Folder(std::move(native));
+    return Folder(std::make_unique<Native>(Native{std::move(node)}));
 }
 
 void Folder::read(FolderEntries& out) const {
     out.clear();
-    const int fd = m_native->fd;
+    const int fd = handleOf(*m_native->node);
+    if (fd < 0) return;
     if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return;
     m_native->readBefore = true;
     alignas(LinuxDirent64) char buffer[64 * 1024];
