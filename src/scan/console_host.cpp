@@ -1,10 +1,9 @@
 #include "scan/console_host.h"
 
+#include "platform/console.h"
 #include "search/builtin_masks.h"
 
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace pellmora::scan {
 
@@ -29,9 +28,8 @@ void PathList::clear() {
 // --- ProgressLine ---------------------------------------------------------------------
 
 ProgressLine::ProgressLine(std::FILE* err, bool enabled) : m_err(err), m_enabled(enabled) {
-    struct winsize size {};
-    if (enabled && ::ioctl(::fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
-        m_width = size.ws_col;
+    const int columns = enabled ? platform::terminalColumns(err) : 0;
+    if (columns > 20) m_width = static_cast<std::size_t>(columns);
 }
 
 void ProgressLine::tick(std::size_t count, const char* what, std::string_view text) {

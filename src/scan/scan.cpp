@@ -1,6 +1,7 @@
 #include "scan/scan.h"
 
 #include "lang/language.h"
+#include "platform/console.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
@@ -8,7 +9,6 @@
 #include "search/walk.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -21,9 +21,9 @@ namespace {
 // A folder as the window's folder picker holds it once it has moved there: absolute,
 // with no link left in it. Empty (and a message on err) when it can't be reached.
 std::string resolveFolder(const std::string& folder, std::FILE* err) {
-    char resolved[PATH_MAX];
+    const std::optional<std::string> resolved = platform::fullPath(folder);
     struct stat st {};
-    if (!::realpath(folder.c_str(), resolved) || ::stat(resolved, &st) != 0) {
+    if (!resolved || ::stat(resolved->c_str(), &st) != 0) {
         std::fprintf(err, "pellmora-scan: %s: %s\n", folder.c_str(), std::strerror(errno));
         return {};
     }
@@ -31,7 +31,7 @@ std::string resolveFolder(const std::string& folder, std::FILE* err) {
         std::fprintf(err, "pellmora-scan: %s: not a folder\n", folder.c_str());
         return {};
     }
-    return resolved;
+    return *resolved;
 }
 
 // The folders of the Searches to run, or nothing when one of them can't be reached.

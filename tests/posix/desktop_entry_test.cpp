@@ -268,6 +268,37 @@ TEST_F(Shortcut, WritesAnExecutableEntryAndReplacesItAtTheNextStart) {
     EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
+// A build keeps the icon beside the program; an installed program, <prefix>/bin/pellmora,
+// names the icon that installing put under <prefix>/share/icons.
+TEST_F(Shortcut, IconBesideTheProgramElseTheInstalledOne) {
+    const std::string installedIcon = "share/icons/hicolor/scalable/apps/" +
+                                      std::string(platform::kAppId) + ".svg";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        std::string program, icon; // relative to the tree
+    } cases[] = {
+        {"installed", {"usr/" + installedIcon}, "usr/bin/pellmora", "usr/" + installedIcon},
+        {"a build tree", {"build/pellmora.svg"}, "build/pellmora", "build/pellmora.svg"},
+        {"a build in a bin folder",
+         {"usr/bin/pellmora.svg", "usr/" + installedIcon}, "usr/bin/pellmora", "usr/bin/pellmora.svg"},
+        {"installed elsewhere", {"usr/" + installedIcon}, "opt/bin/pellmora", "opt/bin/pellmora.svg"},
+        {"no icon anywhere", {}, "usr/bin/pellmora", "usr/bin/pellmora.svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(tree.path("usr"));
+        fs::remove_all(tree.path("opt"));
+        fs::remove_all(tree.path("build"));
+        for (const auto& file : c.files)
+            tree.makeFile(file);
+        CreateDesktopShortcut(tree.path(c.program), "/Pellmora");
+        const std::string text = read("home/Desktop/Pellmora.desktop");
+        EXPECT_NE(text.find("\nExec=" + tree.path(c.program) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nIcon=" + tree.path(c.icon) + "\n"), std::string::npos) << text;
+    }
+}
+
 TEST_F(Shortcut, WritesNothingAndSaysNothingWhenItCant) {
     for (const auto& [target, name] :
          {std::pair{"/opt/p/pellmora", "/"}, std::pair{"/opt/\xFF/pellmora", "/Pellmora"}}) {

@@ -1,5 +1,7 @@
 #include "platform/posix/desktop_entry.h"
 
+#include <sys/stat.h>
+
 namespace pellmora::platform {
 
 namespace {
@@ -33,7 +35,32 @@ Lead leadOf(unsigned char byte) {
     return {0, 0};
 }
 
+// The icon's place beside the executable at target.
+std::string iconBeside(std::string_view target) {
+    return std::string(target.substr(0, target.rfind('/') + 1)) + std::string(kIconFileName);
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
+
+std::string launcherIcon(std::string_view target) {
+    const std::string beside = iconBeside(target);
+    if (isFile(beside)) return beside;
+    // <prefix>/bin/<name>: the scalable icon that installing put under <prefix>/share.
+    const std::size_t slash = target.rfind('/');
+    const std::string_view folder = target.substr(0, slash == std::string_view::npos ? 0 : slash);
+    if (folder.ends_with("/bin")) {
+        const std::string installed = std::string(folder.substr(0, folder.size() - 3)) +
+                                      "share/icons/hicolor/scalable/apps/" + std::string(kAppId) +
+                                      ".svg";
+        if (isFile(installed)) return installed;
+    }
+    return beside;
+}
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -100,20 +127,19 @@ std::string quoteExecArgument(std::string_view argument) {
     return out;
 }
 
-std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name) {
+std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name,
+                                             std::string_view icon) {
     const std::size_t start = name.find_first_not_of('/');
     if (start == std::string_view::npos) return std::nullopt;
     const std::string_view display = name.substr(start);
     if (display.find('/') != std::string_view::npos) return std::nullopt;
     const std::size_t slash = target.rfind('/');
     if (target.empty() || target.front() != '/' || slash + 1 == target.size()) return std::nullopt;
-    if (!isCarried(target) || !isCarried(display)) return std::nullopt;
+    if (!isCarried(target) || !isCarried(display) || !isCarried(icon)) return std::nullopt;
 
     // A program in the root folder works there; the root keeps its one separator.
     const std::string folder(slash == 0 ? std::string_view("/") : target.substr(0, slash));
-    std::string icon = folder;
-    if (icon.back() != '/') icon += '/';
-    icon += kIconFileName;
+    const std::string iconPath = icon.empty() ? iconBeside(target) : std::string(icon);
 
     const std::string shown = escapeEntryString(display);
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.4\n";
@@ -121,7 +147,7 @@ std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::strin
     text += "Comment=" + shown + "\n";
     text += "Exec=" + escapeEntryString(quoteExecArgument(target)) + "\n";
     text += "Path=" + escapeEntryString(folder) + "\n";
-    text += "Icon=" + escapeEntryString(icon) + "\n";
+    text += "Icon=" + escapeEntryString(iconPath) + "\n";
     text += "Terminal=false\nCategories=Utility;System;\n";
     return DesktopEntry{std::string(display) + ".desktop", std::move(text)};
 }

@@ -7,8 +7,16 @@
 
 namespace pellmora::platform {
 
-// The program's icon, installed beside the executable.
+// The program's icon beside the executable, where a build puts it.
 inline constexpr std::string_view kIconFileName = "pellmora.svg";
+
+// The application's id, which names its installed menu entry and icons.
+inline constexpr std::string_view kAppId = PELLMORA_APP_ID;
+
+// The icon a launcher for the executable at target (a full path) names: the one beside
+// it where a build put one; else, for a program installed as <prefix>/bin/<name>, the one
+// installed in <prefix>/share/icons when it is there; else the place beside it.
+std::string launcherIcon(std::string_view target);
 
 // True when text is well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF); every value of a launcher file must be.
@@ -31,8 +39,10 @@ struct DesktopEntry {
 // The launcher for the executable at target (a full path), named by name: a path
 // separator and the display name. Nothing when the entry can't be written faithfully: an
 // empty display name, one that holds a separator, a target that is not a full path to a
-// file, or text that is not UTF-8 or holds control characters the file can't carry.
-std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name);
+// file, or text that is not UTF-8 or holds control characters the file can't carry. The
+// icon is the one given, or without one the place beside the executable.
+std::optional<DesktopEntry> makeDesktopEntry(std::string_view target, std::string_view name,
+                                             std::string_view icon = {});
 
 // Puts text at path in one step, replacing a file of that name: it is written to a
 // temporary file in the same folder that is then renamed over path, so a reader never

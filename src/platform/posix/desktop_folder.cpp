@@ -121,7 +121,7 @@ bool writeShortcutFile(const std::string& path, std::string_view text) {
 // A launcher shows its name, so the description has no place of its own in it.
 void placeDesktopShortcut(const std::string& target, const std::string& name,
                           const std::string&) {
-    const std::optional<DesktopEntry> entry = makeDesktopEntry(target, name);
+    const std::optional<DesktopEntry> entry = makeDesktopEntry(target, name, launcherIcon(target));
     if (!entry) return;
     const std::optional<std::string> folder = desktopFolder();
     if (!folder) return;
