@@ -8,6 +8,7 @@ namespace pellmora::platform {
 namespace {
 
 constexpr std::string_view kHeader = "Pellmora hive 1";
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 char lowerAscii(char c) {
@@ -18,6 +19,16 @@ bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
@@ -26,13 +37,6 @@ std::vector<std::string_view> components(std::string_view path) {
         if (end == std::string_view::npos) return parts;
         start = end + 1;
     }
-}
-
-// True when `ancestor` is `path` itself or a key above it.
-bool isAtOrAbove(std::string_view ancestor, std::string_view path) {
-    if (path.size() < ancestor.size()) return false;
-    if (!equalsIgnoringCase(ancestor, path.substr(0, ancestor.size()))) return false;
-    return path.size() == ancestor.size() || path[ancestor.size()] == '\\';
 }
 
 void appendHexByte(std::string& out, unsigned char byte) {
@@ -165,6 +169,13 @@ std::optional<RegValue> parseData(std::string_view text) {
     return value;
 }
 
+// FNV-1a over the name's bytes with ASCII letters folded, mixed with the owner's index.
+std::uint64_t nameHash(std::string_view name, std::size_t owner) {
+    std::uint64_t hash = 0xcbf29ce484222325u ^ (owner * 0x9e3779b97f4a7c15u);
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 0x100000001b3u;
+    return hash;
+}
+
 } // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -177,86 +188,140 @@ bool isValidKeyPath(std::string_view path) {
     return std::ranges::none_of(components(path), &std::string_view::empty);
 }
 
+template <typename Same>
+std::size_t Hive::NameIndex::find(std::uint64_t hash, std::size_t owner, const Same& same) const {
+    if (m_slots.empty()) return kNoKey;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.index == kNoKey) return kNoKey;
+        if (slot.hash == hash && slot.owner == owner && same(slot.index)) return slot.index;
+    }
+}
+
+void Hive::NameIndex::insert(std::uint64_t hash, std::size_t owner, std::size_t index) {
+    if (2 * (m_used + 1) > m_slots.size()) { // at most half full, so probes stay short
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * m_slots.size()));
+        old.swap(m_slots);
+        m_used = 0;
+        for (const Slot& slot : old)
+            if (slot.index != kNoKey) insert(slot.hash, slot.owner, slot.index);
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (m_slots[i].index != kNoKey) i = (i + 1) & mask;
+    m_slots[i] = Slot{hash, owner, index};
+    ++m_used;
+}
+
+std::size_t Hive::findChild(std::size_t node, std::string_view part, std::uint64_t hash) const {
+    return m_children.find(hash, node, [&](std::size_t child) {
+        return equalsIgnoringCase(m_nodes[child].spelling, part);
+    });
+}
+
+std::size_t Hive::findNode(std::string_view path) const {
+    std::size_t node = kRoot;
+    for (const std::string_view part : components(path)) {
+        node = findChild(node, part, nameHash(part, node));
+        if (node == kNoKey) return kNoKey;
+    }
+    return node;
+}
+
+std::size_t Hive::findKey(std::string_view path) const {
+    const std::size_t node = findNode(path);
+    return node == kNoKey ? kNoKey : m_nodes[node].key;
+}
+
+std::size_t Hive::findValue(std::size_t key, std::string_view name) const {
+    return m_values.find(nameHash(name, key), key, [&](std::size_t value) {
+        return equalsIgnoringCase(m_keys[key].values[value].name, name);
+    });
+}
+
 bool Hive::hasKey(std::string_view path) const {
-    return std::ranges::any_of(m_keys, [&](const Key& key) { return isAtOrAbove(path, key.path); });
+    return findNode(path) != kNoKey;
 }
 
 const RegValue* Hive::find(std::string_view path, std::string_view name) const {
-    const Key* key = findKey(path);
-    if (!key) return nullptr;
-    for (const Value& value : key->values)
-        if (equalsIgnoringCase(value.name, name)) return &value.value;
-    return nullptr;
+    const std::size_t key = findKey(path);
+    if (key == kNoKey) return nullptr;
+    const std::size_t value = findValue(key, name);
+    return value == kNoKey ? nullptr : &m_keys[key].values[value].value;
 }
 
 void Hive::set(std::string_view path, std::string_view name, RegValue value) {
     addKey(path);
-    Key& key = *findKey(path);
-    for (Value& existing : key.values) {
-        if (equalsIgnoringCase(existing.name, name)) {
-            existing.value = std::move(value);
-            return;
-        }
-    }
-    key.values.push_back({std::string(name), std::move(value)});
-}
-
-bool Hive::addKey(std::string_view path) {
-    if (findKey(path)) return false;
-    m_keys.push_back({spellingOf(path), {}});
-    return true;
-}
-
-Hive::Key* Hive::findKey(std::string_view path) {
-    return const_cast<Key*>(std::as_const(*this).findKey(path));
-}
-
-const Hive::Key* Hive::findKey(std::string_view path) const {
-    const auto it = std::ranges::find_if(
-        m_keys, [&](const Key& key) { return equalsIgnoringCase(key.path, path); });
-    return it == m_keys.end() ? nullptr : &*it;
+    const std::size_t key = findKey(path);
+    if (const std::size_t existing = findValue(key, name); existing != kNoKey)
+        m_keys[key].values[existing].value = std::move(value);
+    else
+        addValue(key, std::string(name), std::move(value));
 }
 
 // A new key takes the spelling of the keys above it that the hive already holds.
-std::string Hive::spellingOf(std::string_view path) const {
-    std::string spelled(path);
-    for (const Key& key : m_keys) {
-        std::size_t common = 0;
-        const auto mine = components(path), theirs = components(key.path);
-        while (common < mine.size() && common < theirs.size() &&
-               equalsIgnoringCase(mine[common], theirs[common]))
-            ++common;
-        if (common == 0) continue;
-        std::size_t length = common - 1;
-        for (std::size_t i = 0; i < common; ++i)
-            length += theirs[i].size();
-        spelled.replace(0, length, key.path, 0, length);
+bool Hive::addKey(std::string_view path) {
+    std::size_t node = kRoot;
+    std::string spelled;
+    for (const std::string_view part : components(path)) {
+        const std::uint64_t hash = nameHash(part, node);
+        std::size_t child = findChild(node, part, hash);
+        if (child == kNoKey) {
+            child = m_nodes.size();
+            m_nodes.push_back(Node{std::string(part), kNoKey});
+            m_children.insert(hash, node, child);
+        }
+        if (node != kRoot) spelled += '\\';
+        node = child;
+        spelled += m_nodes[node].spelling;
     }
-    return spelled;
+    if (m_nodes[node].key != kNoKey) return false;
+    m_nodes[node].key = m_keys.size();
+    m_keys.push_back({std::move(spelled), {}});
+    return true;
 }
 
-std::optional<Hive> parseHive(std::string_view text) {
+bool Hive::addValue(std::size_t key, std::string name, RegValue value) {
+    if (findValue(key, name) != kNoKey) return false;
+    std::vector<Value>& values = m_keys[key].values;
+    m_values.insert(nameHash(name, key), key, values.size());
+    values.push_back({std::move(name), std::move(value)});
+    return true;
+}
+
+std::optional<Hive> parseHive(std::string_view text, std::size_t* failedLine) {
     Hive hive;
-    if (text.empty()) return hive;
-    std::string_view currentKey;
-    for (std::size_t start = 0, lineNumber = 0; start < text.size(); ++lineNumber) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::size_t lineNumber = 0;
+    const auto fail = [&]() -> std::optional<Hive> {
+        if (failedLine) *failedLine = lineNumber;
+        return std::nullopt;
+    };
+    bool inKey = false;
+    for (std::size_t start = 0; start < text.size();) {
+        ++lineNumber;
         const std::size_t end = std::min(text.find('\n', start), text.size());
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        if (lineNumber == 0) {
-            if (line != kHeader) return std::nullopt;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        line = trimBlanks(line);
+        if (lineNumber == 1) {
+            if (line != kHeader) return fail();
         } else if (line.empty()) {
             continue;
         } else if (line.front() == '[') {
-            if (line.size() < 2 || line.back() != ']') return std::nullopt;
-            currentKey = line.substr(1, line.size() - 2);
-            if (!isValidKeyPath(currentKey) || !hive.addKey(currentKey)) return std::nullopt;
+            if (line.size() < 2 || line.back() != ']') return fail();
+            const std::string_view path = trimBlanks(line.substr(1, line.size() - 2));
+            if (!isValidKeyPath(path) || !hive.addKey(path)) return fail();
+            inKey = true;
         } else {
             auto name = takeQuoted(line);
-            if (!name || currentKey.empty() || !line.starts_with('=')) return std::nullopt;
-            auto value = parseData(line.substr(1));
-            if (!value || hive.find(currentKey, *name)) return std::nullopt;
-            hive.set(currentKey, *name, std::move(*value));
+            line = trimBlanks(line);
+            if (!name || !inKey || !line.starts_with('=')) return fail();
+            auto value = parseData(trimBlanks(line.substr(1)));
+            if (!value || !hive.addValue(hive.keys().size() - 1, std::move(*name), std::move(*value)))
+                return fail();
         }
     }
     return hive;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace pellmora::platform {
 namespace {
 
@@ -98,45 +100,108 @@ TEST(HiveFormat, AcceptsLooseButUnambiguousSpellings) {
     }
 }
 
-TEST(HiveFormat, RejectsTheWholeFileForAnyMalformedLine) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"no header", "[A]\n\"V\"=\"x\"\n"},
-        {"other version", "Pellmora hive 2\n"},
-        {"blank line before header", "\n" + kHeader},
-        {"CRLF line ends", "Pellmora hive 1\r\n[A]\r\n"},
-        {"value before any key", kHeader + "\"V\"=\"x\"\n"},
-        {"stray text", kHeader + "[A]\nV=x\n"},
-        {"comment", kHeader + "; note\n[A]\n"},
-        {"unterminated string", kHeader + "[A]\n\"V\"=\"x\n"},
-        {"unterminated name", kHeader + "[A]\n\"V=\"x\"\n"},
-        {"unknown escape", kHeader + "[A]\n\"V\"=\"\\n\"\n"},
-        {"short hex escape", kHeader + "[A]\n\"V\"=\"\\x4\"\n"},
-        {"raw control byte", kHeader + "[A]\n\"V\"=\"a\tb\"\n"},
-        {"text after the value", kHeader + "[A]\n\"V\"=\"x\" \n"},
-        {"blank before '='", kHeader + "[A]\n\"V\" =\"x\"\n"},
-        {"blank after '='", kHeader + "[A]\n\"V\"= \"x\"\n"},
-        {"no data", kHeader + "[A]\n\"V\"=\n"},
-        {"unknown data form", kHeader + "[A]\n\"V\"=qword:0000000000000001\n"},
-        {"dword of 7 digits", kHeader + "[A]\n\"V\"=dword:0004e20\n"},
-        {"dword of 9 digits", kHeader + "[A]\n\"V\"=dword:000004e20\n"},
-        {"dword not hex", kHeader + "[A]\n\"V\"=dword:0000zz20\n"},
-        {"dword with sign", kHeader + "[A]\n\"V\"=dword:-0004e20\n"},
-        {"hex without type", kHeader + "[A]\n\"V\"=hex:01\n"},
-        {"hex with empty type", kHeader + "[A]\n\"V\"=hex():01\n"},
-        {"hex type too long", kHeader + "[A]\n\"V\"=hex(100000000):01\n"},
-        {"hex byte of 1 digit", kHeader + "[A]\n\"V\"=hex(3):1\n"},
-        {"hex trailing comma", kHeader + "[A]\n\"V\"=hex(3):01,\n"},
-        {"hex blank after comma", kHeader + "[A]\n\"V\"=hex(3):01, 02\n"},
-        {"empty key", kHeader + "[]\n"},
-        {"leading separator", kHeader + "[\\A]\n"},
-        {"trailing separator", kHeader + "[A\\]\n"},
-        {"empty component", kHeader + "[A\\\\B]\n"},
-        {"unclosed key", kHeader + "[A\n"},
-        {"same key twice, other case", kHeader + "[A\\b]\n[a\\B]\n"},
-        {"same value twice, other case", kHeader + "[A]\n\"V\"=\"x\"\n\"v\"=\"y\"\n"},
+TEST(HiveFormat, ReadsAHandEditedFileLikeTheFileItWasWrittenAs) {
+    const std::string written = kHeader + R"(
+[SOFTWARE\Microsoft\IEX]
+"BeginStr"="20000"
+"Count"=dword:00004e20
+
+[SYSTEM\CurrentControlSet\Control\FontAssoc\Associated DefaultFonts]
+"FontPackage"="Tahoma"
+)";
+    const std::pair<const char*, std::string> edits[] = {
+        {"CRLF line ends", "Pellmora hive 1\r\n\r\n[SOFTWARE\\Microsoft\\IEX]\r\n"
+                           "\"BeginStr\"=\"20000\"\r\n\"Count\"=dword:00004e20\r\n\r\n"
+                           "[SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts]"
+                           "\r\n\"FontPackage\"=\"Tahoma\"\r\n"},
+        {"byte order mark", "\xef\xbb\xbf" + written},
+        {"blanks around '=', at line ends and on empty lines",
+         "Pellmora hive 1  \n \t\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\" = \"20000\"\t\n"
+         "  \"Count\"\t=dword:00004e20\n\n"
+         "[SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts]\n"
+         "\"FontPackage\"= \"Tahoma\" \n"},
+        {"blanks around key names",
+         kHeader + "  [ SOFTWARE\\Microsoft\\IEX ]\n\"BeginStr\"=\"20000\"\n\"Count\"=dword:00004e20\n"
+                   "[\tSYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts]  \n"
+                   "\"FontPackage\"=\"Tahoma\"\n"},
+        {"all at once, no final line end",
+         "\xef\xbb\xbfPellmora hive 1\r\n[ SOFTWARE\\Microsoft\\IEX ] \r\n\"BeginStr\" = \"20000\"\r\n"
+         "\"Count\" = dword:00004e20 \r\n"
+         "[SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts]\r\n"
+         "\"FontPackage\" = \"Tahoma\""},
     };
-    for (const auto& [what, text] : cases)
-        EXPECT_FALSE(parseHive(text)) << what;
+    for (const auto& [what, text] : edits) {
+        const auto hive = parseHive(text);
+        ASSERT_TRUE(hive) << what;
+        EXPECT_EQ(serializeHive(*hive), written) << what;
+    }
+}
+
+TEST(HiveFormat, RejectsTheWholeFileForAnyMalformedLineAndNamesIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t line;
+    };
+    const Case cases[] = {
+        {"no header", "[A]\n\"V\"=\"x\"\n", 1},
+        {"other version", "Pellmora hive 2\n", 1},
+        {"blank line before header", "\n" + kHeader, 1},
+        {"byte order mark twice", "\xef\xbb\xbf\xef\xbb\xbf" + kHeader, 1},
+        {"value before any key", kHeader + "\"V\"=\"x\"\n", 2},
+        {"stray text", kHeader + "[A]\nV=x\n", 3},
+        {"comment", kHeader + "; note\n[A]\n", 2},
+        {"unterminated string", kHeader + "[A]\n\"V\"=\"x\n", 3},
+        {"unterminated name", kHeader + "[A]\n\"V=\"x\"\n", 3},
+        {"unknown escape", kHeader + "[A]\n\"V\"=\"\\n\"\n", 3},
+        {"short hex escape", kHeader + "[A]\n\"V\"=\"\\x4\"\n", 3},
+        {"raw control byte", kHeader + "[A]\n\"V\"=\"a\tb\"\n", 3},
+        {"lone CR inside a line", kHeader + "[A]\r\"V\"=\"x\"\n", 2},
+        {"text after the value", kHeader + "[A]\n\"V\"=\"x\" y\n", 3},
+        {"blank inside the data form", kHeader + "[A]\n\"V\"=dword: 00000001\n", 3},
+        {"no data", kHeader + "[A]\n\"V\"=\n", 3},
+        {"no '='", kHeader + "[A]\n\"V\" \"x\"\n", 3},
+        {"unknown data form", kHeader + "[A]\n\"V\"=qword:0000000000000001\n", 3},
+        {"dword of 7 digits", kHeader + "[A]\n\"V\"=dword:0004e20\n", 3},
+        {"dword of 9 digits", kHeader + "[A]\n\"V\"=dword:000004e20\n", 3},
+        {"dword not hex", kHeader + "[A]\n\"V\"=dword:0000zz20\n", 3},
+        {"dword with sign", kHeader + "[A]\n\"V\"=dword:-0004e20\n", 3},
+        {"hex without type", kHeader + "[A]\n\"V\"=hex:01\n", 3},
+        {"hex with empty type", kHeader + "[A]\n\"V\"=hex():01\n", 3},
+        {"hex type too long", kHeader + "[A]\n\"V\"=hex(100000000):01\n", 3},
+        {"hex byte of 1 digit", kHeader + "[A]\n\"V\"=hex(3):1\n", 3},
+        {"hex trailing comma", kHeader + "[A]\n\"V\"=hex(3):01,\n", 3},
+        {"hex blank after comma", kHeader + "[A]\n\"V\"=hex(3):01, 02\n", 3},
+        {"empty key", kHeader + "[]\n", 2},
+        {"blank key", kHeader + "[ ]\n", 2},
+        {"leading separator", kHeader + "[\\A]\n", 2},
+        {"trailing separator", kHeader + "[A\\]\n", 2},
+        {"empty component", kHeader + "[A\\\\B]\n", 2},
+        {"unclosed key", kHeader + "[A\n", 2},
+        {"same key twice, other case", kHeader + "[A\\b]\n\n[a\\B]\n", 4},
+        {"same value twice, other case", kHeader + "[A]\n\"V\"=\"x\"\r\n\"v\"=\"y\"\r\n", 4},
+    };
+    for (const auto& c : cases) {
+        std::size_t line = 0;
+        EXPECT_FALSE(parseHive(c.text, &line)) << c.what;
+        EXPECT_EQ(line, c.line) << c.what;
+    }
+}
+
+// Each value and key costs the same however many the hive holds already: a hive near the
+// size limit reads in a fraction of a second, where a cost growing with the count took hours.
+TEST(HiveFormat, ReadsManyValuesAndKeysInTimeProportionalToTheirNumber) {
+    constexpr int kCount = 50000;
+    std::string text = kHeader + "[K]\n";
+    for (int i = 0; i < kCount; ++i) text += "\"V" + std::to_string(i) + "\"=\"x\"\n";
+    for (int i = 0; i < kCount; ++i) text += "[K\\" + std::to_string(i) + "]\n";
+    const auto start = std::chrono::steady_clock::now();
+    const auto hive = parseHive(text);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(hive);
+    EXPECT_EQ(hive->keys().size(), kCount + 1u);
+    EXPECT_EQ(hive->keys()[0].values.size(), static_cast<std::size_t>(kCount));
+    EXPECT_LT(elapsed, std::chrono::seconds(5)); // some milliseconds; quadratic: minutes
 }
 
 TEST(HiveFormat, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling) {
