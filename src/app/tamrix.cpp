@@ -296,6 +296,8 @@ void TFTamrix::WebBrowser2DocumentComplete() {
 
 void TFTamrix::ApplyLanguage() {
     lang::WriteRegString(kLanguageValue, std::to_string(lang::LangBase), kLanguageKey);
+    // A settings file that could not be parsed was set aside by that write: say so.
+    if (const std::string notice = lang::TakeStoreNotice(); !notice.empty()) setStatus(notice);
     setWindowTitle(langText(1) + langText(2));
     suiForm1->setCaption(langText(1) + langText(2));
     suiButton1->setText(langText(9));

@@ -1,6 +1,7 @@
 #include "lang/settings_store.h"
 
 #include "platform/registry.h"
+#include "platform/set_aside_store.h"
 
 namespace pellmora::lang {
 namespace {
@@ -34,6 +35,17 @@ void WriteRegString(const std::string& name, const std::string& value, const std
     if (!opened) return;
     if (!opened->set(name, {platform::kRegSz, value + '\0'}))
         throw registryError("Failed to set data", name);
+}
+
+std::string TakeStoreNotice() {
+    std::string notice;
+    for (const platform::SetAsideStore& store : platform::takeSetAsideStores()) {
+        if (!notice.empty()) notice += "; ";
+        notice += "The settings file '" + store.file + "' could not be parsed at line " +
+                  std::to_string(store.line) + "; it was set aside as '" + store.keptAs +
+                  "' and a fresh one was started";
+    }
+    return notice;
 }
 
 } // namespace pellmora::lang

@@ -21,4 +21,9 @@ std::string ReadRegString(const std::string& name, const std::string& key);
 // writing, raises RegistryError when the store refuses the value.
 void WriteRegString(const std::string& name, const std::string& value, const std::string& key);
 
+// What the store did on its own that the user should hear of, as one status-line text: a
+// settings file it could not parse and set aside. Empty when there is nothing; taking the
+// text clears it.
+std::string TakeStoreNotice();
+
 } // namespace pellmora::lang

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@ using namespace std::string_literals;
 
 constexpr const char* kIex = "\\SOFTWARE\\Microsoft\\IEX";
 const std::string kHeader = "Pellmora hive 1\n";
+constexpr uid_t kNobody = 65534;
 const char* const kEnvironment[] = {"PELLMORA_HIVE", "PELLMORA_HIVE_MACHINE", "XDG_CONFIG_HOME",
                                     "HOME"};
 
@@ -80,6 +85,27 @@ protected:
         std::sort(entries.begin(), entries.end());
         return entries;
     }
+    // The folders become the plain user's, to whom asPlainUser hands its work.
+    static void handToPlainUser(const std::vector<fs::path>& folders) {
+        fs::permissions(folders.front().parent_path(), fs::perms(0755));
+        if (geteuid() != 0) return;
+        for (const fs::path& folder : folders) {
+            EXPECT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        }
+    }
+    static void setWriteRights(const fs::path& folder, bool writable) {
+        const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
+        const auto rights = writable ? fs::perms::owner_write
+                                     : fs::perms::owner_write | fs::perms::group_write |
+                                           fs::perms::others_write;
+        fs::permissions(folder, rights, change);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            fs::permissions(entry.path(), rights, change);
+    }
+    static void makeReadOnly(const fs::path& folder) { setWriteRights(folder, false); }
+    static void makeWritable(const fs::path& folder) { setWriteRights(folder, true); }
     static unsigned modeOf(const fs::path& path) {
         struct stat info {};
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -127,24 +153,39 @@ TEST_F(HiveStore, AWriteChangesOnlyItsOwnValue) {
     EXPECT_EQ(tree(), (std::vector<std::string>{"hive.reg", "hive.reg.lock"}));
 }
 
-TEST_F(HiveStore, AnUnparseableHiveReadsEmptyAndIsNeverOverwritten) {
-    const std::string contents[] = {
-        "not a hive\n",
-        kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n",
-        kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n",
+TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
+    const std::pair<std::string, std::size_t> contents[] = {
+        {"not a hive\n", 1},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n", 3},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\r\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n", 4},
     };
-    for (const auto& text : contents) {
+    const std::regex keptName(R"(hive\.reg\.bad-\d{8}T\d{6}Z(-\d+)?)");
+    std::vector<std::string> kept; // one file for each, though all come within a second
+    for (const auto& [text, line] : contents) {
         writeFile(hive(), text);
+        fs::permissions(hive(), fs::perms(0640));
         EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << text;
-        try {
-            WriteRegString("X", "1", kIex);
-            ADD_FAILURE() << "no error for " << text;
-        } catch (const RegistryError& error) {
-            EXPECT_STREQ(error.what(), "Failed to set data for 'X'");
-        }
-        EXPECT_EQ(readFile(hive()), text);
-        EXPECT_EQ(tree(), (std::vector<std::string>{"hive.reg", "hive.reg.lock"}));
+        EXPECT_EQ(readFile(hive()), text); // reading changes nothing
+
+        WriteRegString("X", "1", kIex);
+        EXPECT_EQ(readFile(hive()), kHeader + "\n[SOFTWARE\\Microsoft\\IEX]\n\"X\"=\"1\"\n");
+        EXPECT_EQ(modeOf(hive()), 0640u);
+        std::string keptAs;
+        for (const std::string& entry : tree())
+            if (std::regex_match(entry, keptName) && std::ranges::find(kept, entry) == kept.end())
+                keptAs = entry;
+        ASSERT_FALSE(keptAs.empty()) << text;
+        kept.push_back(keptAs);
+        EXPECT_EQ(readFile(m_root / keptAs), text);
+        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() + "' could not be parsed at line " +
+                                         std::to_string(line) + "; it was set aside as '" +
+                                         (m_root / keptAs).string() + "' and a fresh one was started");
+        EXPECT_EQ(TakeStoreNotice(), "");
     }
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"hive.reg", "hive.reg.lock"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree(), expected);
 }
 
 TEST_F(HiveStore, WritesGoToTheMachineStoreOrElseToThePerUserOne) {
@@ -165,7 +206,8 @@ TEST_F(HiveStore, WritesGoToTheMachineStoreOrElseToThePerUserOne) {
          0700, 0600},
         {"per-user, relative XDG_CONFIG_HOME", true, "config", "/home",
          "home/.config/pellmora/hive.reg", 0700, 0600},
-        {"no per-user place", true, nullptr, nullptr, nullptr, 0, 0},
+        // Without HOME the account's home folder would count: one where nothing can be made.
+        {"no per-user place", true, nullptr, "/blocker", nullptr, 0, 0},
     };
     for (const auto& c : cases) {
         fs::remove_all(m_root);
@@ -204,18 +246,104 @@ TEST_F(HiveStore, ASingleFileStoreHasNoFallback) {
     EXPECT_EQ(tree(), std::vector<std::string>{"blocker"});
 }
 
-TEST_F(HiveStore, ReadsLookInThePerUserStoreFirstValueByValue) {
+TEST_F(HiveStore, AValueMissingFromTheStoreReadFirstComesFromTheOther) {
     useMachineAndUserStores(false);
     writeFile(m_root / "machine/hive.reg",
               kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"10000\"\n"
-                        "\"FontPackage\"=\"Tahoma\"\n[SOFTWARE\\MachineOnly]\n\"V\"=\"m\"\n");
+                        "[SOFTWARE\\MachineOnly]\n\"V\"=\"m\"\n");
     writeFile(m_root / "config/pellmora/hive.reg",
-              kHeader + "[software\\microsoft\\iex]\n\"BeginStr\"=\"20000\"\n[SOFTWARE\\UserOnly]"
-                        "\n\"V\"=\"u\"\n");
-    EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000");
+              kHeader + "[software\\microsoft\\iex]\n\"BeginStr\"=\"20000\"\n"
+                        "\"FontPackage\"=\"Tahoma\"\n[SOFTWARE\\UserOnly]\n\"V\"=\"u\"\n");
+    EXPECT_EQ(ReadRegString("BeginStr", kIex), "10000"); // the machine-wide store takes writes
     EXPECT_EQ(ReadRegString("FontPackage", kIex), "Tahoma");
     EXPECT_EQ(ReadRegString("V", "SOFTWARE\\MachineOnly"), "m");
     EXPECT_EQ(ReadRegString("V", "SOFTWARE\\UserOnly"), "u");
+}
+
+// Runs `job` in a child process as a user without rights (when run as root, who may
+// write anywhere) and hands back what it printed.
+std::string asPlainUser(const std::function<std::string()>& job) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        std::string text;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            text = "could not drop rights";
+        } else {
+            try {
+                text = job();
+            } catch (const std::exception& error) {
+                text = std::string("error: ") + error.what();
+            }
+        }
+        const bool written = write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        _exit(written ? 0 : 1);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+TEST_F(HiveStore, TheLanguageJustWrittenIsTheOneReadBackWhicheverStoresExist) {
+    enum class Machine { AbsentWritable, PresentWritable, AbsentReadOnly, PresentReadOnly };
+    enum class User { Absent, PresentOlder, NoPlace };
+    struct MachineCase {
+        const char* what;
+        Machine state;
+    };
+    const MachineCase machines[] = {
+        {"machine store absent, may be made", Machine::AbsentWritable},
+        {"machine store holds 20000, writable", Machine::PresentWritable},
+        {"machine store absent, may not be made", Machine::AbsentReadOnly},
+        {"machine store holds 20000, read-only", Machine::PresentReadOnly},
+    };
+    const std::pair<const char*, User> users[] = {
+        {"no per-user store", User::Absent},
+        {"per-user store holds 10000", User::PresentOlder},
+        {"no per-user place", User::NoPlace},
+    };
+    const std::string iex = kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=";
+    for (const auto& machine : machines) {
+        for (const auto& [userWhat, user] : users) {
+            fs::remove_all(m_root);
+            fs::create_directories(m_root / "writable");
+            fs::create_directories(m_root / "readonly");
+            fs::create_directories(m_root / "config");
+            unsetenv("PELLMORA_HIVE");
+            const bool machineWritable = machine.state == Machine::AbsentWritable ||
+                                         machine.state == Machine::PresentWritable;
+            const fs::path machineFile =
+                m_root / (machineWritable ? "writable" : "readonly") / "pellmora/hive.reg";
+            setenv("PELLMORA_HIVE_MACHINE", machineFile.c_str(), 1);
+            if (machine.state == Machine::PresentWritable || machine.state == Machine::PresentReadOnly)
+                writeFile(machineFile, iex + "\"20000\"\n");
+            if (user == User::PresentOlder)
+                writeFile(m_root / "config/pellmora/hive.reg", iex + "\"10000\"\n");
+            setEnvironment("XDG_CONFIG_HOME", user == User::NoPlace ? std::nullopt
+                                                                    : std::optional((m_root / "config").string()));
+            setEnvironment("HOME", std::nullopt);
+            handToPlainUser({m_root / "writable", m_root / "config"});
+            makeReadOnly(m_root / "readonly");
+
+            const std::string read = asPlainUser([] {
+                WriteRegString("BeginStr", "30000", kIex);
+                return ReadRegString("BeginStr", kIex);
+            });
+            const bool stored = machineWritable || user != User::NoPlace;
+            const std::string expected = stored ? "30000"
+                                         : machine.state == Machine::PresentReadOnly ? "20000"
+                                                                                     : "";
+            EXPECT_EQ(read, expected) << machine.what << ", " << userWhat;
+            makeWritable(m_root / "readonly");
+        }
+    }
 }
 
 TEST_F(HiveStore, TwoInstancesWritingAtOnceKeepEachOthersValues) {
@@ -245,6 +373,68 @@ TEST_F(HiveStore, TwoInstancesWritingAtOnceKeepEachOthersValues) {
         for (int i = 0; i < kValuesEach; ++i)
             EXPECT_EQ(ReadRegString(prefix + std::to_string(i), kIex), std::to_string(i))
                 << prefix << i;
+}
+
+TEST_F(HiveStore, ALockFileThatIsASymbolicLinkIsNeverFollowed) {
+    fs::create_symlink(m_root / "planted", hive() + ".lock");
+    EXPECT_THROW(WriteRegString("BeginStr", "20000", kIex), RegistryError);
+    EXPECT_FALSE(fs::exists(m_root / "planted"));
+    EXPECT_TRUE(fs::is_symlink(hive() + ".lock"));
+    EXPECT_EQ(tree(), std::vector<std::string>{"hive.reg.lock"});
+}
+
+TEST_F(HiveStore, AWriteRemovesOnlyTheTemporaryFilesThatKilledWritesLeft) {
+    writeFile(m_root / "elsewhere/target", "x");
+    const std::string left[] = {"hive.reg.tmp-a1B2c3", "hive.reg.tmp-ZZZZZZ"};
+    for (const auto& name : left) writeFile(m_root / name, "half a hive");
+    const std::string kept[] = {"hive.reg.tmp-abc", "hive.reg.tmp-abcdefg", "hive.reg.tmp-ab.def",
+                                "other.reg.tmp-a1B2c3", "hive.reg.tmp-link99", "sub/hive.reg.tmp-a1B2c3"};
+    for (const auto& name : kept)
+        if (name != "hive.reg.tmp-link99") writeFile(m_root / name, "not ours");
+    fs::create_symlink(m_root / "elsewhere/target", m_root / "hive.reg.tmp-link99");
+
+    WriteRegString("BeginStr", "20000", kIex);
+    EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000");
+    for (const auto& name : left) EXPECT_FALSE(fs::exists(m_root / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(m_root / name))) << name;
+    EXPECT_TRUE(fs::is_symlink(m_root / "hive.reg.tmp-link99"));
+    EXPECT_EQ(readFile(m_root / "elsewhere/target"), "x");
+}
+
+TEST_F(HiveStore, AHiveThatIsASymbolicLinkStaysOneAndItsTargetIsWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+        std::string target; // the file written
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", {{"hive.reg", "real/hive.reg"}}, "real/hive.reg", true},
+        {"absolute link", {{"hive.reg", "@/real/hive.reg"}}, "real/hive.reg", true},
+        {"chain of links",
+         {{"hive.reg", "link2"}, {"link2", "real/other.reg"}},
+         "real/other.reg",
+         true},
+        {"link to a file yet to be made", {{"hive.reg", "real/new.reg"}}, "real/new.reg", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "real");
+        if (c.targetExists) writeFile(m_root / c.target, kHeader + "[A]\n\"Old\"=\"1\"\n");
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to.front() == '@' ? m_root.string() + to.substr(1) : to, m_root / link);
+
+        WriteRegString("BeginStr", "20000", kIex);
+        EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000") << c.what;
+        for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(m_root / link)) << c.what;
+        EXPECT_EQ(readFile(m_root / c.target),
+                  (c.targetExists ? kHeader + "\n[A]\n\"Old\"=\"1\"\n" : kHeader) +
+                      "\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n")
+            << c.what;
+        // The lock and the temporary file live beside the file written.
+        EXPECT_TRUE(fs::exists(m_root / (c.target + ".lock"))) << c.what;
+        EXPECT_FALSE(fs::exists(hive() + ".lock")) << c.what;
+    }
 }
 
 } // namespace

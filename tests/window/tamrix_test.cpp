@@ -17,6 +17,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace pellmora;
 
@@ -63,6 +65,8 @@ private slots:
     void storedLanguageTexts_data();
     void storedLanguageTexts();
     void storedValueOfAnotherTypeEndsTheStartUp();
+    void handEditedSettingsFileIsRead();
+    void unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo();
     void interfaceFontGoesToTheFourteenComponents();
     void languageMenuRecaptionsAtOnceAndSurvivesARestart();
     void pagesAreEnabledOnlyWhileShown();
@@ -135,6 +139,38 @@ void TamrixTest::storedValueOfAnotherTypeEndsTheStartUp() {
     QCOMPARE(w.suiButton1->text(), QString("全部清除"));
     QCOMPARE(checkedCount(w), 0);
     QVERIFY(w.WebBrowser2 != nullptr);
+}
+
+void TamrixTest::handEditedSettingsFileIsRead() {
+    test::WindowSandbox sandbox;
+    std::ofstream(sandbox.tree().path("hive.reg"), std::ios::binary)
+        << "\xef\xbb\xbfPellmora hive 1\r\n\r\n[ SOFTWARE\\Microsoft\\IEX ]\r\n\"BeginStr\" = \"30000\"\r\n";
+    TFTamrix w;
+    QCOMPARE(w.statusText(), QString());
+    QCOMPARE(w.suiButton2->text(), QString("搜索"));
+    QCOMPARE(checkedCount(w), 26);
+}
+
+void TamrixTest::unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo() {
+    test::WindowSandbox sandbox;
+    const std::string hive = sandbox.tree().path("hive.reg");
+    const std::string text = "Pellmora hive 1\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=30000\n";
+    std::ofstream(hive, std::ios::binary) << text;
+    TFTamrix w;
+    std::string keptAs;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.tree().path("")))
+        if (entry.path().filename().string().starts_with("hive.reg.bad-")) keptAs = entry.path().string();
+    QVERIFY(!keptAs.empty());
+    QCOMPARE(w.statusText(), QString::fromStdString("The settings file '" + hive +
+                                                    "' could not be parsed at line 3; it was set aside as '" +
+                                                    keptAs + "' and a fresh one was started"));
+    std::ifstream kept(keptAs, std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), text);
+    // The start-up went on with a fresh store holding the default language.
+    lang::LangBase = lang::DefaultLanguageBase();
+    QCOMPARE(w.suiButton2->text(), QString::fromStdString(lang::LangText(5)));
+    QCOMPARE(checkedCount(w), 26);
+    QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(lang::DefaultLanguageBase()));
 }
 
 void TamrixTest::interfaceFontGoesToTheFourteenComponents() {
