@@ -2,6 +2,7 @@
 // Removing one listed file: the plain delete and the move to the desktop trash. Both take
 // the path's exact bytes and never follow a symbolic link in the path's folders; a listed
 // link is removed as a link, its target untouched.
+#include <memory>
 #include <string>
 
 namespace pellmora::platform {
@@ -13,5 +14,24 @@ bool deleteFile(const std::string& path);
 // Moves one file to the desktop trash, creating the trash folders it needs. False when
 // the file is not in the trash afterwards.
 bool moveToTrash(const std::string& path);
+
+// deleteFile for many files in a row. The folder of the last file stays open, so the
+// next file whose path has the same bytes up to its last separator is removed in that
+// folder without opening the path again: the held folder is the one found free of links
+// when it was opened, whatever its path names since. A file of another folder lets it
+// go, and so does the end of the object.
+class FileDeleter {
+public:
+    FileDeleter();
+    ~FileDeleter();
+    FileDeleter(const FileDeleter&) = delete;
+    FileDeleter& operator=(const FileDeleter&) = delete;
+
+    bool deleteFile(const std::string& path);
+
+private:
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};
 
 } // namespace pellmora::platform

@@ -42,7 +42,7 @@ protected:
 // Moves one file to the trash; true when it got there.
 bool RecycleFile(const std::string& path);
 
-// The system's own delete and trash.
+// The system's own delete and trash, each file on its own.
 FileRemover& systemRemover();
 
 enum class RemovalMode {
@@ -50,6 +50,9 @@ enum class RemovalMode {
     All,     // Delete all: every entry
 };
 
-void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover = systemRemover());
+// With the system's delete and trash: the folder of one deleted file stays open for the
+// next file of the same folder, until the pass ends.
+void RemoveFiles(RemovalHost& host, RemovalMode mode);
+void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover);
 
 } // namespace pellmora::removal

@@ -4,8 +4,10 @@
 #include "posix/scoped_env.h"
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -97,6 +99,77 @@ TEST(DeleteFile, RelativePathStartsAtTheCurrentFolderWithTheSameChecks) {
     EXPECT_FALSE(present(tree.path("real/a.tmp")));
     EXPECT_FALSE(deleteFile("via/b.tmp"));
     EXPECT_TRUE(present(tree.path("real/b.tmp")));
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Deletes in a row through one FileDeleter: the folder opened for one file serves the
+// next file of the same folder only, and a path the checks refuse stays refused.
+TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
+    struct Step {
+        std::string path;
+        bool deleted;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> gone, kept;
+    };
+    const Case cases[] = {
+        {"one folder", {{"real/a.tmp", true}, {"real/b.tmp", true}}, {"real/a.tmp", "real/b.tmp"}, {}},
+        {"another folder next", {{"real/a.tmp", true}, {"other/b.tmp", true}}, {"other/b.tmp"},
+         {"real/b.tmp"}},
+        {"and back", {{"real/a.tmp", true}, {"other/a.tmp", true}, {"real/b.tmp", true}},
+         {"real/b.tmp"}, {"other/b.tmp"}},
+        {"same folder, other bytes", {{"real/a.tmp", true}, {"real//b.tmp", true}}, {"real/b.tmp"}, {}},
+        {"a NUL in the name", {{"real/a.tmp", true}, {std::string("real/b.tmp\0x", 12), false}},
+         {}, {"real/b.tmp"}},
+        {"a folder, dot names, no name",
+         {{"real/a.tmp", true}, {"real/sub", false}, {"real/.", false}, {"real/..", false},
+          {"real/", false}},
+         {}, {"real/sub", "real/b.tmp"}},
+        {"a linked folder after the real one", {{"real/a.tmp", true}, {"via/b.tmp", false}}, {},
+         {"real/b.tmp"}},
+        {"a refused folder is not held", {{"via/a.tmp", false}, {"via/b.tmp", false}}, {},
+         {"real/a.tmp", "real/b.tmp"}},
+        {"a missing file holds its folder", {{"real/missing", false}, {"real/a.tmp", true}},
+         {"real/a.tmp"}, {"real/b.tmp"}},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.make({"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp",
+                   "via -> real"});
+        const std::size_t descriptors = openDescriptors();
+        {
+            FileDeleter deleter;
+            for (const Step& step : c.steps)
+                EXPECT_EQ(deleter.deleteFile(tree.path("").append(step.path)), step.deleted)
+                    << c.what << ": " << step.path;
+        }
+        EXPECT_EQ(openDescriptors(), descriptors) << c.what << ": the held folder stays open";
+        for (const auto& name : c.gone)
+            EXPECT_FALSE(present(tree.path(name))) << c.what << ": " << name;
+        for (const auto& name : c.kept)
+            EXPECT_TRUE(present(tree.path(name))) << c.what << ": " << name;
+    }
+}
+
+// The held folder is the one that was checked: swapping its path for a link between two
+// files never lets the next delete reach the link's target.
+TEST(FileDeleter, AFolderSwappedForALinkBetweenTwoFilesLeadsNowhereElse) {
+    TempTree tree;
+    tree.make({"real/a.tmp", "real/b.tmp", "elsewhere/b.tmp"});
+    FileDeleter deleter;
+    EXPECT_TRUE(deleter.deleteFile(tree.path("real/a.tmp")));
+    std::filesystem::rename(tree.path("real"), tree.path("moved"));
+    std::filesystem::create_directory_symlink("elsewhere", tree.path("real"));
+    deleter.deleteFile(tree.path("real/b.tmp"));
+    EXPECT_TRUE(present(tree.path("elsewhere/b.tmp")));
+    EXPECT_FALSE(FileDeleter().deleteFile(tree.path("real/b.tmp")));
+    EXPECT_TRUE(present(tree.path("elsewhere/b.tmp")));
 }
 
 // A scratch home whose trash is $XDG_DATA_HOME/Trash under the tree.
