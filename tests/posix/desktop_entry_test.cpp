@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pellmora::desktop {
@@ -237,12 +240,25 @@ TEST_F(DesktopFolder, FollowsUserDirsElseDesktopInHomeAndOnlyIfItExists) {
     }
 }
 
+// Without a full HOME the account's home folder counts: an account that the user
+// database doesn't know has no desktop at all.
 TEST_F(DesktopFolder, NothingWithoutAHome) {
-    tree.make({"Desktop/"});
-    setEnv("HOME", "");
-    EXPECT_EQ(platform::desktopFolder(), std::nullopt);
-    setEnv("HOME", std::nullopt);
-    EXPECT_EQ(platform::desktopFolder(), std::nullopt);
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming an unknown user needs root";
+    tree.make({"Desktop/", "home/Desktop/"});
+    for (const char* home : {"", "home", "(unset)"}) {
+        setEnv("HOME", std::string_view(home) == "(unset)" ? std::nullopt : std::optional<std::string>(home));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t kUnknownUser = 54321;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnknownUser, kUnknownUser, kUnknownUser) != 0 ||
+                ::setresuid(kUnknownUser, kUnknownUser, kUnknownUser) != 0)
+                ::_exit(2);
+            ::_exit(platform::desktopFolder() == std::nullopt ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << home;
+    }
 }
 
 class Shortcut : public DesktopHome {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sched.h>
@@ -100,11 +101,23 @@ TEST_F(ScriptPlace, UserFolderThatExistsIsClosedAndOneThatIsNoFolderIsRefused) {
     setState(tree.path("state"));
     EXPECT_EQ(platform::userScriptFolder(), std::nullopt);
 
-    // No full HOME and no XDG_STATE_HOME: nowhere to go.
+    // No full HOME and no XDG_STATE_HOME: the account's home folder stands in, and an
+    // account without one (a user id the user database doesn't know) has nowhere to go.
+    if (::geteuid() != 0) return;
     setState(std::nullopt);
     for (const char* home : {"", "home"}) {
         ScopedEnv noHome("HOME", home);
-        EXPECT_EQ(platform::userScriptFolder(), std::nullopt) << home;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t kUnknownUser = 54321;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnknownUser, kUnknownUser, kUnknownUser) != 0 ||
+                ::setresuid(kUnknownUser, kUnknownUser, kUnknownUser) != 0)
+                ::_exit(2);
+            ::_exit(platform::userScriptFolder() == std::nullopt ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << home;
     }
 }
 

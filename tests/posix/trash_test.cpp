@@ -73,16 +73,6 @@ TEST(TrashInfo, VolumeTopFolderAndRelativePath) {
     EXPECT_EQ(relativeToTopdir("/a.tmp", "/"), "a.tmp");
 }
 
-TEST(TrashInfo, DataHomeNeedsAnAbsolutePath) {
-    const std::tuple<const char*, const char*, std::string> cases[] = {
-        {"/x/data", "/h", "/x/data"},  {nullptr, "/h", "/h/.local/share"},
-        {"", "/h", "/h/.local/share"}, {"relative", "/h", "/h/.local/share"},
-        {nullptr, "relative", ""},     {nullptr, nullptr, ""},
-    };
-    for (const auto& [xdg, home, expected] : cases)
-        EXPECT_EQ(dataHomeFolder(xdg, home), expected) << (xdg ? xdg : "-") << (home ? home : "-");
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -2,6 +2,7 @@
 
 #include "platform/folder.h"
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/user_folders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -64,14 +65,6 @@ std::optional<std::string> desktopDirFromLine(std::string_view line, const std::
     return std::nullopt;
 }
 
-// The user's configuration folder: XDG_CONFIG_HOME when it is a full path, else
-// ~/.config.
-std::string configFolder(const std::string& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return config;
-    return (home == "/" ? std::string() : home) + "/.config";
-}
-
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
@@ -85,12 +78,13 @@ bool writeAll(int fd, std::string_view text) {
 } // namespace
 
 std::optional<std::string> desktopFolder() {
-    const char* homeValue = std::getenv("HOME");
-    if (!homeValue || homeValue[0] == '\0') return std::nullopt;
-    const std::string home = trimTrailingSeparators(homeValue);
+    const std::optional<std::string> homePath = homeFolder();
+    const std::optional<std::string> config = userFolder(UserFolder::ConfigHome);
+    if (!homePath || !config) return std::nullopt;
+    const std::string& home = *homePath;
 
     std::optional<std::string> folder;
-    std::ifstream dirs(configFolder(home) + "/user-dirs.dirs");
+    std::ifstream dirs(*config + "/user-dirs.dirs");
     // As when the shell sources the file, the last line that sets the folder wins.
     for (std::string line; std::getline(dirs, line);)
         if (auto named = desktopDirFromLine(line, home)) folder = std::move(named);

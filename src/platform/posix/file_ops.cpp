@@ -3,11 +3,11 @@
 #include "platform/posix/safe_path.h"
 #include "platform/posix/trash.h"
 #include "platform/posix/trash_info.h"
+#include "platform/posix/user_folders.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,21 +33,6 @@ std::string joinedPath(const PathParts& parts, std::size_t folderCount) {
     return joined;
 }
 
-std::string userDataHome() {
-    const char* home = std::getenv("HOME");
-    std::string passwdHome;
-    if (!home || !*home) {
-        // No HOME: the account's home folder, as a login would have set it.
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
-            passwdHome = found->pw_dir;
-        home = passwdHome.c_str();
-    }
-    return dataHomeFolder(std::getenv("XDG_DATA_HOME"), home);
-}
-
 } // namespace
 
 bool deleteFile(const std::string& path) {
@@ -70,7 +55,9 @@ bool moveToTrash(const std::string& path) {
 
     const std::time_t now = std::time(nullptr);
     bool otherDevice = false;
-    if (auto home = openHomeTrash(userDataHome(), st.st_dev, otherDevice))
+    const std::optional<std::string> dataHome = userFolder(UserFolder::DataHome);
+    if (!dataHome) return false;
+    if (auto home = openHomeTrash(*dataHome, st.st_dev, otherDevice))
         return moveIntoTrash(*home, opened.parentFd(), opened.name, original, now) == 0;
     // A home trash that could not be made is a failure, not a reason to use another trash.
     if (!otherDevice) return false;

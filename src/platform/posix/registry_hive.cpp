@@ -5,6 +5,7 @@
 // for the values that one lacks. PELLMORA_HIVE names a single file that is the whole
 // store instead; PELLMORA_HIVE_MACHINE moves the machine-wide file.
 #include "platform/hive_format.h"
+#include "platform/posix/user_folders.h"
 #include "platform/registry.h"
 #include "platform/set_aside_store.h"
 
@@ -41,13 +42,9 @@ std::string environment(const char* name) {
 }
 
 std::optional<Store> userStore() {
-    std::string base = environment("XDG_CONFIG_HOME");
-    if (base.empty() || base.front() != '/') { // a relative value is ignored, as XDG says
-        const std::string home = environment("HOME");
-        if (home.empty()) return std::nullopt;
-        base = home + "/.config";
-    }
-    return Store{base + "/pellmora/hive.reg", 0700, 0600};
+    const std::optional<std::string> base = userFolder(UserFolder::ConfigHome);
+    if (!base) return std::nullopt;
+    return Store{(*base == "/" ? std::string() : *base) + "/pellmora/hive.reg", 0700, 0600};
 }
 
 // The stores in the order writes try them: the machine-wide one, then the per-user one.

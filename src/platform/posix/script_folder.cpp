@@ -1,7 +1,8 @@
 #include "platform/script_folder.h"
 
+#include "platform/posix/user_folders.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,19 +10,6 @@
 namespace pellmora::platform {
 
 namespace {
-
-// The state folder of the XDG base directory rules: XDG_STATE_HOME when it is a full path,
-// else ~/.local/state; nothing without a full HOME.
-std::optional<std::string> stateHome() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state);
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return std::nullopt;
-    std::string folder = home;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return (folder == "/" ? std::string() : folder) + "/.local/state";
-}
 
 // Makes every missing folder of path, each 0700 as the XDG rules ask.
 bool makeFolders(const std::string& path) {
@@ -39,12 +27,9 @@ bool canCreateFilesIn(const std::string& folder) {
 }
 
 std::optional<std::string> userScriptFolder() {
-    const std::optional<std::string> state = stateHome();
+    const std::optional<std::string> state = userFolder(UserFolder::StateHome);
     if (!state) return std::nullopt;
-    std::string folder = *state;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    folder += "/pellmora";
+    const std::string folder = (*state == "/" ? std::string() : *state) + "/pellmora";
     if (!makeFolders(folder)) return std::nullopt;
     // The script is run from here, so the folder must be the user's own and closed to
     // everyone else, whoever made it.

@@ -64,12 +64,4 @@ std::size_t topdirIndex(const std::vector<dev_t>& devices, dev_t fileDevice) {
     return index;
 }
 
-std::string dataHomeFolder(const char* xdgDataHome, const char* home) {
-    // Relative values are invalid for these variables: they would put the trash under
-    // whatever the current folder happens to be.
-    if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
-    if (home && home[0] == '/') return std::string(home) + "/.local/share";
-    return {};
-}
-
 } // namespace pellmora::platform

@@ -33,8 +33,4 @@ std::string relativeToTopdir(const std::string& path, const std::string& topdir)
 // Returns devices.size() when not even the parent is on it.
 std::size_t topdirIndex(const std::vector<dev_t>& devices, dev_t fileDevice);
 
-// The folder holding the user's home trash: $XDG_DATA_HOME when it is set and absolute,
-// else $HOME/.local/share; empty when neither gives an absolute path.
-std::string dataHomeFolder(const char* xdgDataHome, const char* home);
-
 } // namespace pellmora::platform
