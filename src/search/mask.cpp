@@ -14,6 +14,9 @@ constexpr char32_t kRawByte = 0x110000;
 // Room for masks of up to 511 elements on the stack; longer ones spill to the heap.
 constexpr std::size_t kInlineWords = 8;
 
+// The most characters a file name holds: 255 bytes on Linux, 255 UTF-16 units on Windows.
+constexpr std::size_t kMaxNameCharacters = 255;
+
 char32_t decodeNext(std::string_view text, std::size_t& pos) {
     const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byteAt(pos);
@@ -185,10 +188,32 @@ Mask::Mask(std::string_view text) {
         return;
     }
     translate(text, hadTrailingDot);
+    shortenQuestionRuns();
     m_everything = m_elements.size() == 1 && m_elements[0].op == Op::Star;
     m_acceptFrom = m_elements.size();
     while (m_acceptFrom > 0 && m_elements[m_acceptFrom - 1].op != Op::Literal) --m_acceptFrom;
+    // A letter takes one character, and so does a dot wildcard that a letter follows.
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        const Op op = m_elements[i].op;
+        if (op == Op::Literal || (op == Op::DosDot && i < m_acceptFrom)) ++m_needed;
+    }
+    if (m_needed > kMaxNameCharacters) {
+        m_nothing = true;
+        return;
+    }
     deriveFilter();
+}
+
+// A run of more '?' than a name has characters is never used up by the characters it
+// takes: it takes them up to a dot or the end, and there the rest of it stands aside. A
+// run one longer than a name can be does just that, so longer runs are cut to it.
+void Mask::shortenQuestionRuns() {
+    std::size_t kept = 0, run = 0;
+    for (const Element& element : m_elements) {
+        run = element.op == Op::DosQm ? run + 1 : 0;
+        if (run <= kMaxNameCharacters + 1) m_elements[kept++] = element;
+    }
+    m_elements.resize(kept);
 }
 
 // A literal of the mask is never skipped: every match spends one name symbol on it. So
@@ -251,7 +276,7 @@ bool Mask::matches(std::string_view name, const NameKey& key) const {
 }
 
 bool Mask::mayMatch(std::string_view name) const {
-    if (name.size() < m_suffix.size() || name.size() < m_prefix.size()) return false;
+    if (name.size() < m_needed) return false;
     if (spells(name, m_suffix, true) == Fit::No) return false;
     if (spells(name, m_prefix, false) == Fit::No) return false;
     return m_required == 0 || name.find(m_required) != std::string_view::npos;

@@ -32,8 +32,8 @@ public:
     // The same answer, faster, for a name whose key is at hand.
     bool matches(std::string_view name, const NameKey& key) const;
 
-    // An empty mask, one holding a path separator, or one with characters no file name
-    // can hold: it matches no name at all.
+    // An empty mask, one holding a path separator, one with characters no file name can
+    // hold, or one that needs more characters than a name can have: it matches no name.
     bool matchesNothing() const { return m_nothing; }
 
 private:
@@ -49,6 +49,7 @@ private:
     };
 
     void translate(std::string_view text, bool hadTrailingDot);
+    void shortenQuestionRuns();
     void deriveFilter();
     bool mayMatch(std::string_view name) const;
     void step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
@@ -57,6 +58,7 @@ private:
 
     std::vector<Element> m_elements;
     std::size_t m_acceptFrom = 0; // every element from here on can match nothing at the end
+    std::size_t m_needed = 0;     // characters every match spends, one byte at least each
     bool m_nothing = false;
     bool m_everything = false;
     // What every match must hold, checked on the name's bytes before the full matcher:

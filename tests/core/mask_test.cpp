@@ -220,10 +220,46 @@ TEST(Mask, ManyStarsStayLinear) {
     EXPECT_FALSE(maskMatches("*?*?*?*?*?*b", as));
 
     std::string longMask; // well past the room kept on the stack
-    for (int i = 0; i < 700; ++i) longMask += "a*";
-    EXPECT_TRUE(maskMatches(longMask, std::string(700, 'a')));
-    EXPECT_FALSE(maskMatches(longMask, std::string(699, 'a')));
+    for (int i = 0; i < 255; ++i) longMask += "a*";
+    for (int i = 0; i < 150; ++i) longMask += "?*";
+    EXPECT_TRUE(maskMatches(longMask, std::string(255, 'a')));
+    EXPECT_FALSE(maskMatches(longMask, std::string(254, 'a')));
     EXPECT_TRUE(maskMatches(std::string(900, '?') + ".b", "xyz.b"));
+}
+
+// A name holds at most 255 characters, so a mask that needs more matches nothing, and a
+// run of '?' longer than a name acts as one just longer than a name: long masks cost
+// what short ones do and answer the same.
+TEST(Mask, LongMasksAnswerAsTheirShortFormsDo) {
+    const std::string q300(300, '?'), x253(253, 'x'), x254(254, 'x');
+    const std::string stars(100000, '*');
+    struct Case {
+        std::string mask;
+        std::string name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {std::string(255, 'a'), std::string(255, 'A'), true},
+        {std::string(254, 'a') + "*", std::string(255, 'a'), true},
+        {q300 + ".b", "xyz.b", true},
+        {q300 + ".b", x253 + ".b", true},
+        {q300 + "b", x254 + "b", false}, // the '?' take every character, "b" too
+        {std::string(254, '?') + "b", x254 + "b", true},
+        {q300, "abc", true},
+        {q300, "a.b", false},
+        {stars + ".tmp", "x.tmp", true},
+        {stars + "a" + stars + "b" + stars, "xaxbx", true},
+        {stars + "a" + stars + "b" + stars, "xbxax", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mask(c.mask).matches(c.name), c.matches) << c.mask.substr(0, 40) << " " << c.name;
+
+    std::string dots; // each ".?" needs a dot of the name before the final letter
+    for (int i = 0; i < 255; ++i) dots += ".?";
+    for (const std::string& mask : {std::string(256, 'a'), std::string(200, 'a') + "*" + std::string(56, 'b'),
+                                    dots + "x", std::string(100000, 'x')})
+        EXPECT_TRUE(Mask(mask).matchesNothing()) << mask.substr(0, 40);
+    EXPECT_FALSE(Mask(dots).matchesNothing()); // trailing, they may match nothing at the end
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "window_fixture.h"
 #include "test_registry.h"
 
+#include "posix/scoped_env.h"
+
 #include "app/check_list_box.h"
 #include "app/pickers.h"
 #include "app/skin_widgets.h"
@@ -140,6 +142,9 @@ void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
     TFTamrix w;
     w.setExecutablePath(install.path("pell mora $dir/pellmora"));
     FakeLauncher launcher;
+    // The lock lasts two minutes and starts only with a click; the test shortens it.
+    QCOMPARE(w.Timer1->interval(), 120000);
+    QVERIFY(!w.Timer1->isActive());
     w.Timer1->setInterval(200);
     StopRequested = true;
     QTest::mouseClick(w.suiButton6, Qt::LeftButton);
@@ -157,6 +162,10 @@ void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
 
 void RemovalWindowTest::clearSystemCreateFailureShowsInTheStatusLine() {
     test::WindowSandbox sandbox;
+    // Neither the program's folder nor the user's own script folder can take the script:
+    // the one is missing, the other's place is taken by a file.
+    sandbox.tree().make({"state"});
+    const test::ScopedEnv state("XDG_STATE_HOME", sandbox.tree().path("state"));
     TFTamrix w;
     w.setExecutablePath(sandbox.tree().path("missing/pellmora"));
     FakeLauncher launcher;
@@ -166,7 +175,9 @@ void RemovalWindowTest::clearSystemCreateFailureShowsInTheStatusLine() {
                                                     sandbox.tree().path("missing/Del.sh") +
                                                     "\". No such file or directory"));
     QVERIFY(!w.suiButton6->isEnabled());
-    QVERIFY(w.Timer1->isActive()); // the button still comes back when the timer fires
+    QVERIFY(w.Timer1->isActive()); // the button still comes back when the timer fires,
+    QCOMPARE(w.Timer1->interval(), 120000); // two minutes after the click
+    QVERIFY(w.Timer1->remainingTime() > 110000);
 }
 
 static pellmora::test::RegisterWindowTest<RemovalWindowTest> registration;

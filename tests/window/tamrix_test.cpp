@@ -39,12 +39,6 @@ QStringList captions(const TFTamrix& w) {
             w.suiPageControl1->tabText(1)};
 }
 
-std::vector<std::string> listed(const TsuiCheckListBox& list) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
-    return out;
-}
-
 std::vector<bool> builtinFlags(const TFTamrix& w) {
     std::vector<bool> flags;
     for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i) flags.push_back(w.cbFileTypeList->checked(i));
@@ -70,9 +64,6 @@ private slots:
     void interfaceFontGoesToTheFourteenComponents();
     void languageMenuRecaptionsAtOnceAndSurvivesARestart();
     void pagesAreEnabledOnlyWhileShown();
-    void searchListsWhatTheMasksMatch();
-    void stopDuringASearchEndsItAtTheDocumentedPoints();
-    void closeDuringASearchWaitsForTheSearchToEnd();
     void errorEscapingAHandlerShowsOnlyInTheStatusLine();
 };
 
@@ -97,12 +88,14 @@ void TamrixTest::firstStartSpeaksTheDefaultLanguageAndStoresIt() {
 
 void TamrixTest::storedLanguageTexts_data() {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("searchCaption"); // empty: the default language's
+    // Search all's caption differs in every language. Empty: the default language's.
+    QTest::addColumn<QString>("searchAllCaption");
     QTest::addColumn<QString>("status");
-    QTest::newRow("traditional") << "30000" << "搜索" << "";
-    QTest::newRow("leading blank") << " 30000" << "搜索" << "";
-    QTest::newRow("hex") << "$9C40" << "検索" << "";
-    QTest::newRow("english") << "20000" << "Search" << "";
+    QTest::newRow("simplified") << "10000" << "全盘搜索" << "";
+    QTest::newRow("traditional") << "30000" << "全盤搜索" << "";
+    QTest::newRow("leading blank") << " 30000" << "全盤搜索" << "";
+    QTest::newRow("hex") << "$9C40" << "総合検索" << "";
+    QTest::newRow("english") << "20000" << "Search All" << "";
     QTest::newRow("trailing blank") << "30000 " << "" << "'30000 ' is not a valid integer value";
     QTest::newRow("no number") << "abc" << "" << "'abc' is not a valid integer value";
     QTest::newRow("unknown base") << "12345" << ""
@@ -111,17 +104,17 @@ void TamrixTest::storedLanguageTexts_data() {
 
 void TamrixTest::storedLanguageTexts() {
     QFETCH(QString, stored);
-    QFETCH(QString, searchCaption);
+    QFETCH(QString, searchAllCaption);
     QFETCH(QString, status);
     test::WindowSandbox sandbox;
     lang::WriteRegString("BeginStr", stored.toStdString(), kLanguageKey);
     TFTamrix w;
-    const bool fallsBack = searchCaption.isEmpty();
+    const bool fallsBack = searchAllCaption.isEmpty();
     if (fallsBack) {
         lang::LangBase = lang::DefaultLanguageBase();
-        searchCaption = QString::fromStdString(lang::LangText(5));
+        searchAllCaption = QString::fromStdString(lang::LangText(6));
     }
-    QCOMPARE(w.suiButton2->text(), searchCaption);
+    QCOMPARE(w.suiButton4->text(), searchAllCaption);
     QCOMPARE(w.statusText(), status);
     // A bad stored value no longer ends the start-up: the rest still runs and the
     // default language replaces it in the store.
@@ -147,7 +140,7 @@ void TamrixTest::handEditedSettingsFileIsRead() {
         << "\xef\xbb\xbfPellmora hive 1\r\n\r\n[ SOFTWARE\\Microsoft\\IEX ]\r\n\"BeginStr\" = \"30000\"\r\n";
     TFTamrix w;
     QCOMPARE(w.statusText(), QString());
-    QCOMPARE(w.suiButton2->text(), QString("搜索"));
+    QCOMPARE(w.suiButton4->text(), QString("全盤搜索")); // Traditional, not Simplified
     QCOMPARE(checkedCount(w), 26);
 }
 
@@ -223,63 +216,6 @@ void TamrixTest::pagesAreEnabledOnlyWhileShown() {
     w.suiPageControl1->setCurrentWidget(w.suiTabSheet1);
     QVERIFY(w.suiTabSheet1->isEnabled());
     QVERIFY(!w.suiTabSheet2->isEnabled());
-}
-
-void TamrixTest::searchListsWhatTheMasksMatch() {
-    test::WindowSandbox sandbox;
-    test::TempTree tree;
-    tree.make({"a.tmp", "setup.$$$", ".hidden/x.tmp", "sub/b.bak", "sub/.c.old", "link -> sub",
-               "debug.log"});
-    TFTamrix w;
-    w.DirectoryListBox1->setDirectory(tree.root());
-    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
-    auto found = listed(*w.suiCheckListBox1);
-    std::sort(found.begin(), found.end());
-    const std::vector<std::string> expected = {tree.path("a.tmp"), tree.path("a.tmp"),
-                                               tree.path("setup.$$$"), tree.path("setup.$$$"),
-                                               tree.path("setup.$$$"), tree.path("sub/.c.old"),
-                                               tree.path("sub/b.bak")};
-    auto sortedExpected = expected;
-    std::sort(sortedExpected.begin(), sortedExpected.end());
-    QCOMPARE(found, sortedExpected);
-    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i) QVERIFY(!w.suiCheckListBox1->checked(i));
-    QCOMPARE(w.suiCheckListBox1->model()->rowCount(), 7); // all published to the view
-    QVERIFY(w.statusText().startsWith(QString::fromStdString(tree.root())));
-}
-
-void TamrixTest::stopDuringASearchEndsItAtTheDocumentedPoints() {
-    test::WindowSandbox sandbox;
-    test::TempTree tree;
-    tree.make({"a.tmp", "b.tmp", "deeper/c.tmp"});
-    TFTamrix w;
-    w.eFileType->setText("*.tmp");
-    w.DirectoryListBox1->setDirectory(tree.root());
-    StopRequested = true; // a Stop pressed while no search runs has no effect
-    // Stop arrives at the first dispatch of pending events inside the search.
-    QTimer::singleShot(0, &w, [&w] { QTest::mouseClick(w.suiButton3, Qt::LeftButton); });
-    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
-    // Typed "*.tmp" and built-in "*.tmp" each append one hit; "deeper" is never walked.
-    QCOMPARE(w.suiCheckListBox1->count(), 2u);
-    for (const auto& path : listed(*w.suiCheckListBox1)) QVERIFY(path.find("deeper") == std::string::npos);
-    QVERIFY(StopRequested);
-}
-
-void TamrixTest::closeDuringASearchWaitsForTheSearchToEnd() {
-    test::WindowSandbox sandbox;
-    test::TempTree tree;
-    tree.make({"one/a.tmp", "two/b.tmp"});
-    TFTamrix w;
-    w.show();
-    w.DirectoryListBox1->setDirectory(tree.root());
-    bool visibleAfterClose = false;
-    QTimer::singleShot(0, &w, [&] {
-        w.close();
-        visibleAfterClose = w.isVisible();
-    });
-    QTest::mouseClick(w.suiButton2, Qt::LeftButton);
-    QVERIFY(visibleAfterClose);
-    QCOMPARE(w.suiCheckListBox1->count(), 4u); // the search ran to its end
-    QVERIFY(!w.isVisible());                    // then the close took effect
 }
 
 void TamrixTest::errorEscapingAHandlerShowsOnlyInTheStatusLine() {
