@@ -298,11 +298,29 @@ void Mask::translate(std::string_view text, bool hadTrailingDot) {
         m_elements.push_back({op, 0});
     }
     if (hadTrailingDot && m_elements.back().op == Op::Star) m_elements.back().op = Op::DosStar;
-    // A run of stars matches what one star does; keeping one keeps the state set small.
-    const auto twoStars = [](const Element& a, const Element& b) {
-        return a.op == Op::Star && b.op == Op::Star;
+    // A run of stars matches what one star does, and "*?*" what "?*" does: the '?' takes
+    // the first character the stars would take, or stands aside where that is a dot, as
+    // it would anywhere. Keeping the short forms keeps the state set small.
+    std::size_t kept = 0;
+    const auto isStar = [&](std::size_t fromEnd) {
+        return kept >= fromEnd && m_elements[kept - fromEnd].op == Op::Star;
     };
-    m_elements.erase(std::unique(m_elements.begin(), m_elements.end(), twoStars), m_elements.end());
+    for (const Element& element : m_elements) {
+        m_elements[kept++] = element;
+        for (bool changed = true; changed;) {
+            changed = false;
+            if (isStar(1) && isStar(2)) {
+                --kept;
+                changed = true;
+            } else if (isStar(1) && isStar(3) && m_elements[kept - 2].op == Op::DosQm) {
+                m_elements[kept - 3] = m_elements[kept - 2];
+                m_elements[kept - 2] = m_elements[kept - 1];
+                --kept;
+                changed = true;
+            }
+        }
+    }
+    m_elements.resize(kept);
 }
 
 bool Mask::matches(std::string_view name) const {

@@ -233,6 +233,8 @@ TEST(Mask, ManyStarsStayLinear) {
 TEST(Mask, LongMasksAnswerAsTheirShortFormsDo) {
     const std::string q300(300, '?'), x253(253, 'x'), x254(254, 'x');
     const std::string stars(100000, '*');
+    std::string starQuestions;
+    for (int i = 0; i < 50000; ++i) starQuestions += "*?";
     struct Case {
         std::string mask;
         std::string name;
@@ -250,6 +252,16 @@ TEST(Mask, LongMasksAnswerAsTheirShortFormsDo) {
         {stars + ".tmp", "x.tmp", true},
         {stars + "a" + stars + "b" + stars, "xaxbx", true},
         {stars + "a" + stars + "b" + stars, "xbxax", false},
+        // "*?*" acts as "?*": the '?' needs a character, or a dot to stand aside at.
+        {"*?*x", "x", false},
+        {"*?*x", ".x", true},
+        {"*?*?*?*x", "abx", false},
+        {"*?*?*?*x", "abcx", true},
+        {"*?*?*?*x", "a.x", true},
+        {"x*?*?*y", "xy", false},
+        {starQuestions + "x", "a.bx", true},
+        {starQuestions + "x", "a.x", false},
+        {starQuestions + "x", "abx", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mask(c.mask).matches(c.name), c.matches) << c.mask.substr(0, 40) << " " << c.name;
