@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,16 +47,82 @@ TEST(WalkFolder, NonUtf8NamesAreFoundAsTheirExactBytes) {
     EXPECT_EQ(host.found, (std::vector<std::string>{tree.root() + "/" + name}));
 }
 
+// How a walk run as another user ended.
+enum class WalkAs { Done, CantBecomeNobody, FolderNotEntered, Failed };
+
+// Walks folder for "*.tmp" in a child process as the user nobody (or as the tests' own
+// user where that is not root), so folder permissions bind even when the tests run as
+// root; the paths found come back through a pipe.
+WalkAs walkAsNobody(const std::string& folder, std::vector<std::string>& found) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return WalkAs::Failed;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(2);
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        if (!WalkFolder(host, folder)) ::_exit(3);
+        for (const std::string& path : host.found) {
+            const std::string line = path + '\0';
+            if (::write(pipeEnds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return WalkAs::Failed;
+    switch (WEXITSTATUS(status)) {
+    case 0: break;
+    case 2: return WalkAs::CantBecomeNobody;
+    case 3: return WalkAs::FolderNotEntered;
+    default: return WalkAs::Failed;
+    }
+    for (std::size_t start = 0, end; (end = output.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        found.push_back(output.substr(start, end - start));
+    return WalkAs::Done;
+}
+
+// The unreadable folder is the first the listing gives, so a walk that gave up on it
+// would miss every sibling after it.
 TEST(WalkFolder, UnreadableFolderIsSkippedWithEverythingBelowIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions don't bind root";
+    namespace fs = std::filesystem;
     TempTree tree;
-    tree.make({"locked/deep/x.tmp", "open/y.tmp"});
-    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::none);
-    FakeSearchHost host;
-    host.maskText = "*.tmp";
-    WalkFolder(host, tree.root());
-    std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::owner_all);
-    EXPECT_EQ(host.found, (std::vector<std::string>{tree.path("open/y.tmp")}));
+    tree.make({"a/x.tmp", "a/deep/x.tmp", "b/x.tmp", "b/deep/x.tmp", "c/x.tmp", "c/deep/x.tmp"});
+    std::vector<std::string> folders; // in the order the walk meets them
+    for (const auto& entry : fs::directory_iterator(tree.root()))
+        folders.push_back(entry.path().filename());
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(tree.root(), open);
+    for (const auto& name : folders) {
+        fs::permissions(tree.path(name), open);
+        fs::permissions(tree.path(name + "/deep"), open);
+    }
+    fs::permissions(tree.path(folders.front()), fs::perms::none);
+    std::vector<std::string> found;
+    const WalkAs walk = walkAsNobody(tree.root(), found);
+    fs::permissions(tree.path(folders.front()), open);
+    if (walk == WalkAs::CantBecomeNobody) GTEST_SKIP() << "root can't become the user nobody here";
+    ASSERT_NE(walk, WalkAs::FolderNotEntered) << "nobody can't reach " << tree.root();
+    ASSERT_EQ(walk, WalkAs::Done);
+    std::vector<std::string> expected;
+    for (std::size_t i = 1; i < folders.size(); ++i) {
+        expected.push_back(tree.path(folders[i] + "/x.tmp"));
+        expected.push_back(tree.path(folders[i] + "/deep/x.tmp"));
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST(WalkFolder, PseudoFileSystemsAreNeverEntered) {
