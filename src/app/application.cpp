@@ -1,11 +1,12 @@
 #include "app/application.h"
 
+#include "app/web_browser.h"
+
 #include "platform/open_file_limit.h"
 
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -29,11 +30,18 @@ void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
 
 EarlySetup::EarlySetup() {
     pellmora::platform::raiseOpenFileLimit();
-    // The embedded browser shares its OpenGL context with the window, and its
-    // renderer's sandbox can't start under root.
+    // The embedded browser shares its OpenGL context with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    // The renderer's sandbox can't start under root, and Chromium won't start without
+    // it: the pane then loads nothing, except the local pages of tests that ask for it.
+    if (!TWebBrowser::rendererSandboxAvailable() && TWebBrowser::unsandboxedLocalPagesForTests() &&
+        !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Sizes and fonts as stored whatever the screen's resolution: no scaling.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Style sheet rules that set no font or colour leave a control following its
+    // parent's font, as every control but a few does.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     Q_INIT_RESOURCE(icons);
     QFile file(":/skin/fonts.conf");
     if (!file.open(QIODevice::ReadOnly)) return;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 TsuiCheckListBox::TsuiCheckListBox(QWidget* parent) : QListView(parent), m_model(this) {
     setModel(&m_model);
@@ -9,8 +10,29 @@ TsuiCheckListBox::TsuiCheckListBox(QWidget* parent) : QListView(parent), m_model
     setLayoutMode(QListView::SinglePass);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long texts are cut at the right edge, whichever entry comes first: no horizontal
+    // scroll bar and no ellipsis, as in a check list of the design.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TsuiCheckListBox::setScrollBar(QScrollBar* bar) {
+    // The view hands the old bar's steps to the new one; keep the new one's own.
+    m_singleStep = bar->singleStep();
+    m_pageStep = bar->pageStep();
+    setVerticalScrollBar(bar);
+    updateGeometries();
+}
+
+void TsuiCheckListBox::updateGeometries() {
+    QListView::updateGeometries();
+    QScrollBar* bar = verticalScrollBar();
+    if (m_singleStep > 0) {
+        bar->setSingleStep(m_singleStep);
+        bar->setPageStep(m_pageStep);
+    }
+    bar->setEnabled(bar->maximum() > bar->minimum());
 }
 
 void TsuiCheckListBox::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QListView>
 
+class QScrollBar;
+
 class TsuiCheckListBox : public QListView {
     Q_OBJECT
 public:
@@ -18,12 +20,19 @@ public:
     void setChecked(std::size_t index, bool isChecked) { m_model.setChecked(index, isChecked); }
     void append(std::string_view text) { m_model.append(text); }
     void clear() { m_model.clear(); }
+    // Makes bar the list's vertical scroll bar. It keeps the steps it was given (the
+    // list only sets its range), and is enabled only while the list holds more entries
+    // than it shows.
+    void setScrollBar(QScrollBar* bar);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    void updateGeometries() override;
 
 private:
     FoundListModel m_model;
+    int m_singleStep = 0; // the steps of a scroll bar given by setScrollBar; 0: the view's
+    int m_pageStep = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,16 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kItemHeight = 16;
+
+// Rows of the folder picker's stored item height, whatever the icon and font need.
+class FixedRowHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+    }
+};
 
 } // namespace
 
@@ -46,6 +57,7 @@ void TDriveComboBox::showDriveOf(const std::string& path) {
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
+    setItemDelegate(new FixedRowHeight(this));
     connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);
     m_directory = pellmora::platform::currentDirectory();
     rebuild();

@@ -59,9 +59,12 @@ void AlignedPanel::realign() {
         w->setGeometry(area.left(), area.top(), area.width(), w->height());
         area.setTop(area.top() + w->height());
     }
+    // Bottom controls get only what the top ones leave: in a window too low for both
+    // they slip below its edge rather than cover the top ones.
     for (QWidget* w : bottom) {
-        w->setGeometry(area.left(), area.bottom() + 1 - w->height(), area.width(), w->height());
-        area.setBottom(area.bottom() - w->height());
+        const int y = std::max(area.top(), area.bottom() + 1 - w->height());
+        w->setGeometry(area.left(), y, area.width(), w->height());
+        area.setBottom(y - 1);
     }
     for (QWidget* w : left) {
         w->setGeometry(area.left(), area.top(), w->width(), std::max(0, area.height()));
@@ -163,6 +166,9 @@ void TsuiForm::resizeEvent(QResizeEvent* event) {
         grip->setGeometry(x, y, corner ? 2 * kGrip : gw, corner ? 2 * kGrip : gh);
         grip->raise();
     }
+    // A splitter whose control is shut lies on the left edge: there it wins over the
+    // resize grip, so the pages can be dragged out again.
+    for (TSplitter* splitter : findChildren<TSplitter*>(Qt::FindDirectChildrenOnly)) splitter->raise();
 }
 
 void TsuiForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -103,13 +103,16 @@ TFTamrix::TFTamrix(QWidget* parent)
     // The rest of the window description's settings.
     suiForm1->setPopupMenu(PopupMenu1);
     Splitter1->setControl(suiPageControl1);
-    suiCheckListBox1->setVerticalScrollBar(suiScrollBar1);
+    suiCheckListBox1->setScrollBar(suiScrollBar1);
     suiCheckListBox1->append({}); // one empty, unchecked entry at start
     suiCheckListBox1->entries().publish();
     for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
     cbFileTypeList->entries().publish();
     suiTabSheet2->setEnabled(false);
     QStringList script;
+    // The drive picker shows the drive of wherever the folder picker goes.
+    connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
+            [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
         script << displayText(line);
     MBat->setPlainText(script.join('\n'));

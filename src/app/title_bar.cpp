@@ -4,13 +4,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
 namespace {
 
 constexpr int kButtonSize = 21;
-constexpr int kButtonTop = 2 + 2; // 2 pixels below the bar's top edge, centred in 29
+constexpr int kButtonTop = 2; // 2 pixels below the bar's top edge
 
 enum class Glyph { Minimize, Maximize, Restore, Close };
 
@@ -79,6 +80,9 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     connect(m_minimize, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_maximize, &QToolButton::clicked, this, &TitleBar::toggleMaximized);
     connect(m_close, &QToolButton::clicked, this, [this] { window()->close(); });
+    m_iconClick = new QTimer(this);
+    m_iconClick->setSingleShot(true);
+    connect(m_iconClick, &QTimer::timeout, this, &TitleBar::showWindowMenu);
     if (parent) parent->window()->installEventFilter(this);
 }
 
@@ -127,27 +131,49 @@ void TitleBar::paintEvent(QPaintEvent*) {
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_pressed = false;
     if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
-        showWindowMenu();
+        // The menu waits for the double-click time: a second click closes the window.
+        m_iconClick->start(QApplication::doubleClickInterval());
         return;
     }
-    if (window()->isMaximized()) return;
-    // Let the window manager move the window where it can; move it ourselves otherwise.
-    if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    // The move starts only once the pointer has moved with the button down, so a window
+    // manager that takes the pointer for the move doesn't swallow a double-click.
+    m_pressed = true;
+    m_pressPos = event->globalPosition().toPoint();
+    m_dragOffset = m_pressPos - window()->frameGeometry().topLeft();
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging) window()->move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) return;
+    const QPoint at = event->globalPosition().toPoint();
+    if (!m_dragging) {
+        if ((at - m_pressPos).manhattanLength() < QApplication::startDragDistance()) return;
+        if (window()->isMaximized()) return;
+        // Let the window manager move the window where it can; move it ourselves otherwise.
+        if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
+            m_pressed = false;
+            return;
+        }
+        m_dragging = true;
+    }
+    window()->move(at - m_dragOffset);
 }
 
-void TitleBar::mouseReleaseEvent(QMouseEvent*) { m_dragging = false; }
+void TitleBar::mouseReleaseEvent(QMouseEvent*) {
+    m_pressed = false;
+    m_dragging = false;
+}
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) window()->close();
-    else toggleMaximized();
+    m_pressed = false;
+    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+        m_iconClick->stop();
+        window()->close();
+    } else {
+        toggleMaximized();
+    }
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {

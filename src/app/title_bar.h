@@ -4,6 +4,7 @@
 // from the right. Dragging moves the window, double-clicking maximises and restores.
 #include <QWidget>
 
+class QTimer;
 class QToolButton;
 
 class TitleBar : public QWidget {
@@ -42,6 +43,9 @@ private:
     QToolButton* m_minimize;
     QToolButton* m_maximize;
     QToolButton* m_close;
+    QTimer* m_iconClick; // running between a click on the icon and its window menu
+    QPoint m_pressPos;
     QPoint m_dragOffset;
+    bool m_pressed = false; // the button went down on the caption
     bool m_dragging = false;
 };

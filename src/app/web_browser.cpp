@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 
 // An address the browser accepts: a valid, absolute URL.
@@ -17,28 +19,46 @@ QUrl checkedAddress(const QString& address) {
 
 } // namespace
 
+bool TWebBrowser::rendererSandboxAvailable() { return ::geteuid() != 0; }
+
+bool TWebBrowser::unsandboxedLocalPagesForTests() {
+    return qEnvironmentVariable("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES") == "1";
+}
+
+bool TWebBrowser::mayLoad(const QUrl& address) {
+    return rendererSandboxAvailable() || (unsandboxedLocalPagesForTests() && address.isLocalFile());
+}
+
 void TWebBrowser::paintEvent(QPaintEvent*) {
     if (view()) return;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    if (!m_showAddress) return;
     painter.setPen(Qt::darkGray);
     painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_address);
 }
 
 #ifdef PELLMORA_HAS_WEBENGINE
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 struct TWebBrowser::Engine {
-    QWebEngineView* view;
+    QWebEngineView* view = nullptr;
     bool loading = false;
 };
 
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_unique<Engine>()) {
+    // Without the renderer's sandbox the pane stays empty: Chromium isn't even started,
+    // unless a test asked for its local pages.
+    if (!rendererSandboxAvailable() && !unsandboxedLocalPagesForTests()) return;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_engine->view = new QWebEngineView(this);
     layout->addWidget(m_engine->view);
+    setFocusProxy(m_engine->view);
+    // A page that can't be reached leaves the pane empty, not the browser's error page.
+    m_engine->view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(m_engine->view, &QWebEngineView::loadStarted, this, [this] { m_engine->loading = true; });
     connect(m_engine->view, &QWebEngineView::loadFinished, this, [this](bool) {
         m_engine->loading = false;
@@ -49,6 +69,7 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_
 void TWebBrowser::Navigate(const QString& address) {
     const QUrl url = checkedAddress(address);
     m_address = address;
+    if (!m_engine->view || !mayLoad(url)) return;
     m_engine->loading = true;
     m_engine->view->load(url);
 }
@@ -56,6 +77,7 @@ void TWebBrowser::Navigate(const QString& address) {
 bool TWebBrowser::Busy() const { return m_engine->loading; }
 
 void TWebBrowser::setPageScroll(bool on) {
+    if (!m_engine->view) return;
     // A page without a body (not HTML) is left alone.
     const QString value = on ? "" : "hidden";
     m_engine->view->page()->runJavaScript(
@@ -73,7 +95,7 @@ QWidget* TWebBrowser::view() const { return m_engine->view; }
 
 struct TWebBrowser::Engine {};
 
-TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_showAddress(true) {}
 
 void TWebBrowser::Navigate(const QString& address) {
     checkedAddress(address);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QUrl;
+
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +21,17 @@ public:
     bool Busy() const;
     // Turns the page's scroll bars off.
     void setPageScroll(bool on);
-    // A view that renders pages, or nothing in a build without one.
+    // A view that renders pages, or nothing in a build without one or where the
+    // renderer's sandbox can't run.
     QWidget* view() const;
+
+    // Chromium's renderer sandbox can't run as root; no page loads without it.
+    static bool rendererSandboxAvailable();
+    // Set only by tests (PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES=1): without the sandbox,
+    // pages from local files still load.
+    static bool unsandboxedLocalPagesForTests();
+    // Whether the pane may load address at all.
+    static bool mayLoad(const QUrl& address);
 
 signals:
     void DocumentComplete(const QString& address);
@@ -30,6 +41,7 @@ protected:
 
 private:
     struct Engine;
+    bool m_showAddress = false; // the plain pane of a build without a browser
     std::unique_ptr<Engine> m_engine;
     QString m_address;
 };

@@ -117,7 +117,7 @@ void LayoutTest::windowIsFramelessWithItsOwnTitleBar() {
     // Close rightmost, maximise left of it, minimise left of that.
     QVERIFY(bar->closeButton()->x() > bar->maximizeButton()->x());
     QVERIFY(bar->maximizeButton()->x() > bar->minimizeButton()->x());
-    QCOMPARE(bar->closeButton()->y(), 4);
+    QCOMPARE(bar->closeButton()->y(), 2);
     QCOMPARE(bar->caption(), w.windowTitle());
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(300, 14));
     QTRY_VERIFY(w.isMaximized());

@@ -21,6 +21,8 @@ std::vector<std::function<void()>>& windowTestSetup() {
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The tests' own local pages load even where the browser's sandbox can't run.
+    ::setenv("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "1", 0);
     TApplication app(argc, argv);
     // No test ever runs the real cleanup script.
     pellmora::removal::scriptLauncher() = [](const std::string& path) {
