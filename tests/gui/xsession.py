@@ -1,0 +1,126 @@
+"""A throw-away X server with a window manager, real input through xdotool, and
+screenshots read from xwd. Standard library only."""
+import os
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+
+class Image:
+    """Pixels of a screenshot, three bytes (red, green, blue) each."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.rgb[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + width)]
+                for r in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def row(self, y):
+        return self.rgb[3 * y * self.width:3 * (y + 1) * self.width]
+
+    def save_png(self, path):
+        raw = b"".join(b"\0" + self.row(y) for y in range(self.height))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+            f.write(chunk(b"IEND", b""))
+
+
+def parse_xwd(data):
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line, colours = header[7], header[11], header[12], header[19]
+    step = bits_per_pixel // 8
+    if step not in (3, 4) or bytes_per_line < step * width:
+        raise RuntimeError("unexpected screenshot format: %d bits a pixel" % bits_per_pixel)
+    pixels = data[header_size + 12 * colours:]
+    out = bytearray(width * height * 3)
+    # Least significant byte first: blue, green, red from the lowest byte up.
+    channels = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+    for y in range(height):
+        row = pixels[y * bytes_per_line:y * bytes_per_line + width * step]
+        for c, source in enumerate(channels):
+            out[3 * y * width + c:3 * (y + 1) * width:3] = row[source::step]
+    return Image(width, height, bytes(out))
+
+
+class XSession:
+    """Xvfb on a display number of its own, with openbox managing its windows."""
+
+    def __init__(self, width=1280, height=1024, window_manager=True):
+        self.screen = (width, height)
+        self._processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self._processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                byte = pipe.read(1)
+                if not byte:
+                    raise RuntimeError("Xvfb did not start")
+                number += byte
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if window_manager:
+            self._config = tempfile.TemporaryDirectory(prefix="pellmora-openbox-")
+            wm_env = dict(self.env, HOME=self._config.name, XDG_CONFIG_HOME=self._config.name)
+            self._processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=wm_env,
+                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            self.wait_for(self._window_manager_running, 10, "openbox to start")
+
+    def _window_manager_running(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def close(self):
+        for process in reversed(self._processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def run(self, args, check=True):
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(args), done.stderr.strip()))
+        return done.stdout
+
+    @staticmethod
+    def wait_for(condition, seconds, what):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what)
+
+    # --- Input ---------------------------------------------------------------------
+    def xdotool(self, *args):
+        return self.run(["xdotool"] + [str(a) for a in args])
+
+    def screenshot(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
+                              check=True, timeout=60).stdout
+        return parse_xwd(data)
