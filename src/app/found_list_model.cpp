@@ -3,6 +3,7 @@
 #include "app/display_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -60,7 +61,8 @@ void TextStore::clear() {
 
 // --- FoundListModel ---------------------------------------------------------------------
 
-FoundListModel::FoundListModel(QObject* parent) : QAbstractListModel(parent) {
+FoundListModel::FoundListModel(QObject* parent)
+    : QAbstractListModel(parent), m_texts(std::make_shared<TextStore>()) {
     m_publishTimer.setSingleShot(true);
     m_publishTimer.setInterval(kPublishIntervalMs);
     connect(&m_publishTimer, &QTimer::timeout, this, &FoundListModel::publish);
@@ -73,7 +75,7 @@ void FoundListModel::checkIndex(std::size_t index) const {
 
 std::string_view FoundListModel::text(std::size_t index) const {
     checkIndex(index);
-    return m_texts.at(index);
+    return m_lender ? m_lender->at(m_lentRows[index]) : m_texts->at(index);
 }
 
 bool FoundListModel::checked(std::size_t index) const {
@@ -92,15 +94,44 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
 }
 
 void FoundListModel::append(std::string_view entry) {
-    m_texts.append(entry);
+    if (m_lender) ownTexts();
+    m_texts->append(entry);
+    appended();
+}
+
+void FoundListModel::appendShared(const FoundListModel& source, std::size_t index) {
+    source.checkIndex(index);
+    const bool sourceLends = source.m_lender != nullptr;
+    const std::shared_ptr<const TextStore>& store = sourceLends ? source.m_lender : source.m_texts;
+    const std::size_t row = sourceLends ? source.m_lentRows[index] : index;
+    if ((count() != 0 && m_lender != store) || row > UINT32_MAX) {
+        append(source.text(index));
+        return;
+    }
+    m_lender = store;
+    m_lentRows.push_back(static_cast<std::uint32_t>(row));
+    appended();
+}
+
+void FoundListModel::appended() {
     m_checks.push_back(false);
     if (!m_publishTimer.isActive())
         m_publishTimer.start(std::max(kPublishIntervalMs, m_published / kRowsPerExtraMs));
 }
 
+// Copies the borrowed texts into a store of this list's own, for an append of another kind.
+void FoundListModel::ownTexts() {
+    for (const std::uint32_t row : m_lentRows) m_texts->append(m_lender->at(row));
+    m_lender.reset();
+    m_lentRows = {};
+}
+
 void FoundListModel::clear() {
     beginResetModel();
-    m_texts.clear();
+    // A list that borrows these texts keeps them; this one starts a store of its own.
+    m_texts = std::make_shared<TextStore>();
+    m_lender.reset();
+    m_lentRows = {};
     m_checks.clear();
     m_checks.shrink_to_fit();
     m_published = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The entries of a check list: texts as their exact bytes in large blocks, and one check
 // flag each. Appends are published to views in batches, so a search appending one path
-// at a time doesn't pay for a view update per path.
+// at a time doesn't pay for a view update per path. An entry copied from another list
+// can share that list's bytes instead, so a list rebuilt from another costs no copy.
 #include <QAbstractListModel>
 #include <QTimer>
 
@@ -35,11 +36,14 @@ class FoundListModel : public QAbstractListModel {
 public:
     explicit FoundListModel(QObject* parent = nullptr);
 
-    std::size_t count() const { return m_texts.size(); }
+    std::size_t count() const { return m_lender ? m_lentRows.size() : m_texts->size(); }
     std::string_view text(std::size_t index) const; // throws std::out_of_range
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
     void append(std::string_view text);
+    // Appends the text of source's entry at index (unchecked), sharing its bytes where
+    // this list is empty or already shares that list's; copying them otherwise.
+    void appendShared(const FoundListModel& source, std::size_t index);
     void clear();
 
     // Makes every appended entry visible to views now.
@@ -52,8 +56,14 @@ public:
 
 private:
     void checkIndex(std::size_t index) const;
+    void appended();
+    void ownTexts();
 
-    TextStore m_texts;
+    std::shared_ptr<TextStore> m_texts; // this list's own texts, shared with borrowers
+    // While set, the entries are these rows of a store another list filled; the own store
+    // is empty meanwhile. A store is never changed but by appends, so the rows stay valid.
+    std::shared_ptr<const TextStore> m_lender;
+    std::vector<std::uint32_t> m_lentRows;
     std::vector<bool> m_checks;
     int m_published = 0;
     QTimer m_publishTimer;

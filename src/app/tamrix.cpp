@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace pellmora;
 
@@ -338,7 +339,7 @@ std::string TFTamrix::builtinMaskText(std::size_t index) {
 bool TFTamrix::builtinMaskChecked(std::size_t index) { return cbFileTypeList->checked(index); }
 bool TFTamrix::stopRequested() { return StopRequested; }
 void TFTamrix::setStatus(std::string_view text) { setStatusText(text); }
-void TFTamrix::appendFound(std::string_view path) { suiCheckListBox1->append(path); }
+void TFTamrix::appendFound(std::string_view path) { appendTo(suiCheckListBox1, path); }
 
 namespace {
 // Asking the system for input and due timers costs more than a whole step of a search,
@@ -358,11 +359,31 @@ void TFTamrix::processPendingEvents() {
 }
 
 std::size_t TFTamrix::foundCount() { return suiCheckListBox1->count(); }
-std::string TFTamrix::foundText(std::size_t index) { return std::string(suiCheckListBox1->text(index)); }
+std::string TFTamrix::foundText(std::size_t index) {
+    std::string text(suiCheckListBox1->text(index));
+    m_lastReadList = suiCheckListBox1;
+    m_lastReadIndex = index;
+    return text;
+}
 bool TFTamrix::foundChecked(std::size_t index) { return suiCheckListBox1->checked(index); }
 void TFTamrix::clearFound() { suiCheckListBox1->clear(); }
 void TFTamrix::clearScratch() { suiCheckListBox2->clear(); }
-void TFTamrix::appendScratch(std::string_view text) { suiCheckListBox2->append(text); }
+void TFTamrix::appendScratch(std::string_view text) { appendTo(suiCheckListBox2, text); }
 std::size_t TFTamrix::scratchCount() { return suiCheckListBox2->count(); }
-std::string TFTamrix::scratchText(std::size_t index) { return std::string(suiCheckListBox2->text(index)); }
+std::string TFTamrix::scratchText(std::size_t index) {
+    std::string text(suiCheckListBox2->text(index));
+    m_lastReadList = suiCheckListBox2;
+    m_lastReadIndex = index;
+    return text;
+}
+
+void TFTamrix::appendTo(TsuiCheckListBox* list, std::string_view text) {
+    const TsuiCheckListBox* source = std::exchange(m_lastReadList, nullptr);
+    // The bytes decide, so whatever ran in between, the entry gets exactly this text.
+    if (source && source != list && m_lastReadIndex < source->count() &&
+        source->text(m_lastReadIndex) == text)
+        list->entries().appendShared(source->entries(), m_lastReadIndex);
+    else
+        list->append(text);
+}
 void TFTamrix::setDeleteAllEnabled(bool enabled) { suiButton1->setEnabled(enabled); }

@@ -137,6 +137,11 @@ private:
     std::size_t scratchCount() override;
     std::string scratchText(std::size_t index) override;
     void setDeleteAllEnabled(bool enabled) override;
+    // The removal pass moves texts between the found list and the scratch list one by one:
+    // one just read from a list and appended to the other shares that list's bytes.
+    void appendTo(TsuiCheckListBox* list, std::string_view text);
+    const TsuiCheckListBox* m_lastReadList = nullptr;
+    std::size_t m_lastReadIndex = 0;
 
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;

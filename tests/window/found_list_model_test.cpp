@@ -15,7 +15,16 @@ private slots:
     void textsSurviveBlockBoundariesExactly();
     void flagsAndIndexesPastTheEnd();
     void viewsSeeAppendsOncePublished();
+    void sharedEntriesKeepTheirTextsWhateverTheirListDoes();
 };
+
+namespace {
+std::vector<std::string> textsOf(const FoundListModel& model) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < model.count(); ++i) texts.emplace_back(model.text(i));
+    return texts;
+}
+} // namespace
 
 void FoundListModelTest::textsSurviveBlockBoundariesExactly() {
     TextStore store;
@@ -70,6 +79,43 @@ void FoundListModelTest::viewsSeeAppendsOncePublished() {
     QCOMPARE(model.data(last, Qt::DisplayRole).toString(), QString("/late"));
     QVERIFY(model.setData(last, Qt::Checked, Qt::CheckStateRole));
     QVERIFY(model.checked(1000));
+}
+
+// What a removal pass does with the found list and the scratch list: what stays goes to
+// the scratch list, the found list is cleared and refilled from it.
+void FoundListModelTest::sharedEntriesKeepTheirTextsWhateverTheirListDoes() {
+    using Texts = std::vector<std::string>;
+    FoundListModel found, kept;
+    for (const char* text : {"/a", "/b", "/c\xff"}) found.append(text);
+    found.setChecked(2, true);
+    kept.appendShared(found, 0);
+    kept.appendShared(found, 2);
+    found.clear();
+    found.append("/new");
+    QCOMPARE(textsOf(kept), (Texts{"/a", "/c\xff"}));
+    QVERIFY(!kept.checked(1));
+
+    found.clear();
+    found.appendShared(kept, 1);
+    found.appendShared(kept, 0);
+    kept.clear();
+    QCOMPARE(textsOf(found), (Texts{"/c\xff", "/a"}));
+    found.publish();
+    QCOMPARE(found.rowCount(), 2);
+    QCOMPARE(found.data(found.index(1), Qt::DisplayRole).toString(), QString("/a"));
+
+    // Own texts after shared ones, and shared ones of another list after those.
+    found.append("/own");
+    kept.append("/other");
+    found.appendShared(kept, 0);
+    found.appendShared(found, 0);
+    QCOMPARE(textsOf(found), (Texts{"/c\xff", "/a", "/own", "/other", "/c\xff"}));
+    FoundListModel empty;
+    empty.appendShared(found, 4);
+    empty.appendShared(kept, 0); // another list's: copied
+    QCOMPARE(textsOf(empty), (Texts{"/c\xff", "/other"}));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, empty.appendShared(kept, 1));
+    QCOMPARE(empty.count(), 2u);
 }
 
 static pellmora::test::RegisterWindowTest<FoundListModelTest> registration;
