@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Times the window as users run it: the program with its product pane, on a virtual X
+server with a window manager, Search clicked with xdotool.
+
+  bench/xvfb_search.py PELLMORA TREE [--runs N] [--user NAME]
+
+Starts PELLMORA in TREE (the folder picker starts in the current folder) with HOME, the
+XDG folders and the settings hive in a scratch folder, under Xvfb and openbox. A Search
+counts from the click until the program is idle again: its main thread, which searches
+and paints, has not been busy for 0.4 s. One warm-up Search, then RUNS timed ones, each
+after bare `find TREE`, so both come from the same minutes. Run as root, the program runs
+as NAME (default nobody), as a user does: Chromium's renderer runs only in its sandbox.
+Prints "name value" lines, one each per run: search_s (click to idle), search_cpu_s (the
+main thread's processor time meanwhile), find_s and find_cpu_s (its processor time);
+on a machine others load, the processor times tell more than the wall times.
+"""
+import argparse
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "gui"))
+from xsession import XSession  # noqa: E402
+
+SEARCH = (313, 55)  # the Search button, in window coordinates
+QUIET_S = 0.4
+SAMPLE_S = 0.002
+
+
+def main_thread_ns(pid):
+    """Time the program's main thread has spent on a processor, and running or waiting
+    for one, in nanoseconds."""
+    with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
+        ran, waited = (int(n) for n in f.read().split()[:2])
+    return ran, ran + waited
+
+
+def wait_idle(pid, since, timeout=600):
+    """Seconds from `since` to the end of the main thread's last busy stretch, and the
+    processor time it used meanwhile."""
+    start_ns, last_ns = main_thread_ns(pid)
+    last_t = busy_end = time.perf_counter()
+    deadline = since + timeout
+    while True:
+        time.sleep(SAMPLE_S)
+        now, (ran, ns) = time.perf_counter(), main_thread_ns(pid)
+        # Busy: the thread ran, or was ready to run on a loaded machine, for at least
+        # half of the time since the last sample.
+        if ns - last_ns >= 0.5 * (now - last_t) * 1e9:
+            busy_end = now
+        last_t, last_ns = now, ns
+        if now - busy_end >= QUIET_S:
+            return busy_end - since, (ran - start_ns) / 1e9
+        if now > deadline:
+            raise RuntimeError("the window stayed busy for %d s" % timeout)
+
+
+class Program:
+    def __init__(self, x, pellmora, tree, scratch, user):
+        home = os.path.join(scratch, "home")
+        runtime = os.path.join(scratch, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        hive = os.path.join(scratch, "hive.reg")
+        with open(hive, "w") as f:  # English, whatever the machine's language
+            f.write('Pellmora hive 1\n\n[SOFTWARE\\Microsoft\\IEX]\n"BeginStr"="20000"\n')
+        env = dict(x.env, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+                   PELLMORA_HIVE=hive, QT_QPA_PLATFORM="xcb")
+        for name in ("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "QTWEBENGINE_DISABLE_SANDBOX",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+            env.pop(name, None)
+        command = [pellmora]
+        if user is not None:
+            for root, folders, files in os.walk(scratch):
+                for name in folders + files + [""]:
+                    os.chown(os.path.join(root, name), user.pw_uid, user.pw_gid)
+            command = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
+                       "--clear-groups", pellmora]
+        self.x = x
+        self.log = open(os.path.join(os.path.dirname(scratch), "pellmora-xvfb.log"), "w")
+        self.process = subprocess.Popen(command, cwd=tree, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.id = x.wait_for(self._find, 60, "the window to show")
+        wait_idle(self.process.pid, time.perf_counter())
+
+    def _find(self):
+        if self.process.poll() is not None:
+            raise RuntimeError("pellmora ended at start with status %s" % self.process.returncode)
+        # By its title: the product pane has a native window of its own.
+        out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                          "--name", "Pellmora"], check=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def search(self):
+        out = self.x.run(["xdotool", "getwindowgeometry", "--shell", self.id])
+        geometry = dict(line.split("=", 1) for line in out.split())
+        self.x.xdotool("mousemove", int(geometry["X"]) + SEARCH[0], int(geometry["Y"]) + SEARCH[1])
+        start = time.perf_counter()
+        self.x.xdotool("click", 1)
+        seconds, cpu = wait_idle(self.process.pid, start)
+        self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
+        wait_idle(self.process.pid, time.perf_counter())
+        return seconds, cpu
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        self.log.close()
+
+
+def timed_find(tree):
+    """Wall and processor seconds of a bare find."""
+    start = time.perf_counter()
+    find = subprocess.Popen(["find", tree], stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(find.pid, 0)
+    find.returncode = os.waitstatus_to_exitcode(status)
+    if find.returncode != 0:
+        raise RuntimeError("find failed")
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("pellmora")
+    parser.add_argument("tree")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--user", default="nobody", help="who runs the program when run as root")
+    args = parser.parse_args()
+    user = pwd.getpwnam(args.user) if os.geteuid() == 0 else None
+    scratch = tempfile.mkdtemp(prefix="pellmora-xbench-")
+    os.chmod(scratch, 0o755)
+    x = XSession()
+    program = None
+    try:
+        program = Program(x, os.path.abspath(args.pellmora), os.path.abspath(args.tree),
+                          os.path.join(scratch, "run"), user)
+        program.search()  # warm-up: caches and the list's first growth
+        for _ in range(args.runs):
+            print("find_s %.4f\nfind_cpu_s %.4f" % timed_find(args.tree), flush=True)
+            seconds, cpu = program.search()
+            print("search_s %.4f\nsearch_cpu_s %.4f" % (seconds, cpu), flush=True)
+    finally:
+        if program:
+            program.close()
+        x.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
