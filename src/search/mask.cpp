@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <mutex>
+#include <unordered_map>
 
 namespace pellmora::search {
 namespace {
@@ -173,7 +175,7 @@ Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
 
 } // namespace
 
-Mask::Mask(std::string_view text) {
+Mask::Mask(std::string_view text, std::size_t cachedFrom) {
     // FindFirstFile drops trailing dots and blanks of the last path component before it
     // looks at wildcards, but remembers the dot so that "*." still means "no extension".
     const bool hadTrailingDot = !text.empty() && text.back() == '.';
@@ -202,6 +204,7 @@ Mask::Mask(std::string_view text) {
         return;
     }
     deriveFilter();
+    if (m_elements.size() >= cachedFrom) m_cache = std::make_shared<Cache>(*this);
 }
 
 // A run of more '?' than a name has characters is never used up by the characters it
@@ -327,6 +330,7 @@ bool Mask::matches(std::string_view name) const {
     if (m_nothing || name.empty()) return false;
     if (m_everything) return true;
     if (!mayMatch(name)) return false;
+    if (m_cache) return matchesCached(name);
 
     // One bit per mask position (plus one for "all of the mask used"): the positions the
     // name read so far can have reached. This keeps the work linear in the name.
@@ -400,6 +404,127 @@ bool Mask::accepts(std::span<const std::uint64_t> states) const {
     for (std::size_t i = m_acceptFrom; i <= m_elements.size(); ++i)
         if (test(states, i)) return true;
     return false;
+}
+
+// The positions a long mask stands at after some characters of a name, remembered with
+// where each kind of next character takes them. The walk over the mask's positions runs
+// once for each such set and kind of character, not once per name, so a name costs a
+// lookup per character however long the mask is. The kinds: a character that no letter
+// of the mask names, a dot, the name's last dot, and each letter the mask holds, since
+// every character of one kind steps the mask alike. Should the remembered sets outgrow
+// their room, they are all forgotten and found again as names need them.
+struct Mask::Cache {
+    static constexpr std::int32_t kUnknown = -1;
+    static constexpr std::int32_t kDead = -2;
+    static constexpr std::uint32_t kOther = 0, kDot = 1, kFinalDot = 2;
+    static constexpr std::size_t kRoom = std::size_t{16} << 20; // bytes
+
+    struct State {
+        std::vector<std::uint32_t> positions; // ascending
+        bool accepting;
+    };
+
+    explicit Cache(const Mask& mask) : acceptFrom(mask.m_acceptFrom) {
+        std::vector<char32_t> letters;
+        for (const Element& e : mask.m_elements)
+            if (e.op == Op::Literal && e.symbol != U'.') letters.push_back(e.symbol);
+        std::sort(letters.begin(), letters.end());
+        letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+        classes = 3;
+        for (const char32_t letter : letters) {
+            if (letter < 0x80) asciiClass[letter] = classes++;
+            else otherClass.push_back({letter, classes++});
+        }
+        reset();
+    }
+
+    std::uint32_t classOf(const Symbol& symbol) const {
+        if (symbol.finalDot) return kFinalDot;
+        if (symbol.dot) return kDot;
+        if (symbol.ch < 0x80) return asciiClass[symbol.ch];
+        const auto it = std::lower_bound(otherClass.begin(), otherClass.end(), symbol.ch,
+                                         [](const auto& entry, char32_t ch) { return entry.first < ch; });
+        return it != otherClass.end() && it->first == symbol.ch ? it->second : kOther;
+    }
+
+    static std::string_view keyOf(const std::vector<std::uint32_t>& positions) {
+        return {reinterpret_cast<const char*>(positions.data()), positions.size() * sizeof(std::uint32_t)};
+    }
+
+    std::int32_t add(std::vector<std::uint32_t> positions) {
+        const auto id = static_cast<std::int32_t>(states.size());
+        const bool accepting = !positions.empty() && positions.back() >= acceptFrom;
+        states.push_back({std::move(positions), accepting});
+        moves.resize(moves.size() + classes, kUnknown);
+        index.emplace(keyOf(states.back().positions), id);
+        used += states.back().positions.size() * sizeof(std::uint32_t) + classes * sizeof(std::int32_t);
+        return id;
+    }
+
+    // Forgets every set but the one a name starts at, which stays state 0.
+    void reset() {
+        index.clear();
+        states.clear();
+        moves.clear();
+        used = 0;
+        add({0});
+    }
+
+    std::mutex lock;
+    std::size_t acceptFrom;
+    std::array<std::uint32_t, 0x80> asciiClass{}; // kOther unless the mask names it
+    std::vector<std::pair<char32_t, std::uint32_t>> otherClass; // ascending
+    std::uint32_t classes = 0;
+    std::vector<State> states;
+    std::vector<std::int32_t> moves; // [state * classes + class]: a state, kUnknown or kDead
+    std::unordered_map<std::string_view, std::int32_t> index; // keys point into states
+    std::size_t used = 0;
+};
+
+bool Mask::matchesCached(std::string_view name) const {
+    Cache& cache = *m_cache;
+    const std::lock_guard guard(cache.lock);
+    std::int32_t state = 0;
+    const std::size_t lastDot = name.rfind('.');
+    for (std::size_t pos = 0; pos < name.size();) {
+        const bool finalDot = pos == lastDot;
+        const char32_t ch = foldCase(decodeNext(name, pos));
+        const Symbol symbol{ch, ch == U'.', finalDot};
+        const std::uint32_t symbolClass = cache.classOf(symbol);
+        std::int32_t to = cache.moves[static_cast<std::size_t>(state) * cache.classes + symbolClass];
+        if (to == Cache::kUnknown) to = advance(cache, state, symbol, symbolClass);
+        if (to == Cache::kDead) return false;
+        state = to;
+    }
+    return cache.states[static_cast<std::size_t>(state)].accepting;
+}
+
+// Steps every position of state `from` over one character and records where that leads.
+std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol,
+                           std::uint32_t symbolClass) const {
+    const std::size_t words = (m_elements.size() + 1 + 63) / 64;
+    std::vector<std::uint64_t> next(words), walked(words);
+    for (const std::uint32_t p : cache.states[static_cast<std::size_t>(from)].positions)
+        step(p, symbol, next, walked);
+    std::int32_t to = Cache::kDead;
+    if (!none(next)) {
+        std::vector<std::uint32_t> positions;
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t rest = next[w]; rest != 0; rest &= rest - 1)
+                positions.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(rest)));
+        }
+        if (const auto found = cache.index.find(Cache::keyOf(positions)); found != cache.index.end()) {
+            to = found->second;
+        } else {
+            if (cache.used > Cache::kRoom) {
+                cache.reset();
+                from = -1; // its moves are forgotten with it
+            }
+            to = cache.add(std::move(positions));
+        }
+    }
+    if (from >= 0) cache.moves[static_cast<std::size_t>(from) * cache.classes + symbolClass] = to;
+    return to;
 }
 
 } // namespace pellmora::search

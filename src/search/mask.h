@@ -4,6 +4,7 @@
 // "*.*" meaning every name), compared without regard to case, long names only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,10 +25,15 @@ NameKey nameKey(std::string_view name);
 
 class Mask {
 public:
-    explicit Mask(std::string_view text);
+    // A mask of this many elements or more answers through the sets of positions it has
+    // already met (see Cache), so that a name costs the same however long the mask is.
+    static constexpr std::size_t kCachedFrom = 128;
 
-    // Safe to call from several threads at once; allocates nothing unless the mask is
-    // hundreds of wildcards long.
+    // `cachedFrom` is there for tests, to send short masks through the cache too.
+    explicit Mask(std::string_view text, std::size_t cachedFrom = kCachedFrom);
+
+    // Safe to call from several threads at once (a long mask's cache is locked while a
+    // name goes through it); allocates nothing unless the mask is long.
     bool matches(std::string_view name) const;
     // The same answer, faster, for a name whose key is at hand.
     bool matches(std::string_view name, const NameKey& key) const;
@@ -55,6 +61,10 @@ private:
     void step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
               std::span<std::uint64_t> walked) const;
     bool accepts(std::span<const std::uint64_t> states) const;
+    struct Cache;
+    bool matchesCached(std::string_view name) const;
+    std::int32_t advance(Cache& cache, std::int32_t from, const Symbol& symbol,
+                         std::uint32_t symbolClass) const;
 
     std::vector<Element> m_elements;
     std::size_t m_acceptFrom = 0; // every element from here on can match nothing at the end
@@ -75,6 +85,7 @@ private:
     };
     Packed m_head;
     Packed m_tail;
+    std::shared_ptr<Cache> m_cache; // long masks only; copies of the mask share it
 };
 
 inline bool maskMatches(std::string_view mask, std::string_view name) {

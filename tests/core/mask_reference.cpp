@@ -1,0 +1,405 @@
+#include "core/mask_reference.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace pellmora::search::reference {
+namespace {
+
+// Bytes that do not start well-formed UTF-8 become symbols above the Unicode range, so
+// they only ever equal the very same byte.
+constexpr char32_t kRawByte = 0x110000;
+
+// Room for masks of up to 511 elements on the stack; longer ones spill to the heap.
+constexpr std::size_t kInlineWords = 8;
+
+// The most characters a file name holds: 255 bytes on Linux, 255 UTF-16 units on Windows.
+constexpr std::size_t kMaxNameCharacters = 255;
+
+char32_t decodeNext(std::string_view text, std::size_t& pos) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byteAt(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF; // allowed range of the second byte
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    }
+    if (length == 0 || pos + length > text.size()) {
+        ++pos;
+        return kRawByte + lead;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned next = byteAt(pos + i);
+        if (next < low || next > high) {
+            ++pos;
+            return kRawByte + lead;
+        }
+        low = 0x80;
+        high = 0xBF;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    pos += length;
+    return cp;
+}
+
+char32_t foldLatinExtendedA(char32_t c) {
+    switch (c) {
+    case 0x130: case 0x131: case 0x138: case 0x149: return c; // no one-to-one partner
+    case 0x178: return 0xFF;
+    case 0x17F: return U's';
+    default: break;
+    }
+    const bool upperIsOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return (c % 2 == (upperIsOdd ? 1u : 0u)) ? c + 1 : c;
+}
+
+char32_t foldGreek(char32_t c) {
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+    if (c >= 0x3D8 && c <= 0x3EF) return c % 2 == 0 ? c + 1 : c;
+    switch (c) {
+    case 0x370: case 0x372: case 0x376: case 0x3F7: case 0x3FA: return c + 1;
+    case 0x37F: return 0x3F3;
+    case 0x386: return 0x3AC;
+    case 0x388: case 0x389: case 0x38A: return c + 0x25;
+    case 0x38C: return 0x3CC;
+    case 0x38E: case 0x38F: return c + 0x3F;
+    case 0x3C2: return 0x3C3; // final sigma
+    case 0x3CF: return 0x3D7;
+    case 0x3D0: return 0x3B2;
+    case 0x3D1: case 0x3F4: return 0x3B8;
+    case 0x3D5: return 0x3C6;
+    case 0x3D6: return 0x3C0;
+    case 0x3F0: return 0x3BA;
+    case 0x3F1: return 0x3C1;
+    case 0x3F5: return 0x3B5;
+    case 0x3F9: return 0x3F2;
+    case 0x3FD: case 0x3FE: case 0x3FF: return c - 0x82;
+    default: return c;
+    }
+}
+
+char32_t foldCyrillic(char32_t c) {
+    if (c < 0x410) return c + 0x50;
+    if (c < 0x430) return c + 0x20;
+    if (c < 0x460) return c;
+    if (c == 0x4C0) return 0x4CF;
+    if (c >= 0x4C1 && c <= 0x4CE) return c % 2 == 1 ? c + 1 : c;
+    const bool paired = c <= 0x481 || (c >= 0x48A && c != 0x4CF);
+    return paired && c % 2 == 0 ? c + 1 : c;
+}
+
+// Simple case folding for the scripts file names commonly use; Windows compares names
+// through an upper-case table, which pairs the same letters.
+char32_t foldCase(char32_t c) {
+    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
+    if (c < 0x100) {
+        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+        return c == 0xB5 ? 0x3BC : c; // micro sign folds to mu
+    }
+    if (c < 0x180) return foldLatinExtendedA(c);
+    if (c >= 0x370 && c < 0x400) return foldGreek(c);
+    if (c >= 0x400 && c < 0x530) return foldCyrillic(c);
+    return c;
+}
+
+// '<', '>' and '"' are how Windows spells its DOS wildcards internally, so a typed one
+// must not act as a wildcard; like the other characters here, no name can hold it.
+bool holdsForbiddenByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte < 0x20 || std::string_view("/\\:\"<>|").find(ch) != std::string_view::npos;
+    });
+}
+
+bool test(std::span<const std::uint64_t> bits, std::size_t i) {
+    return (bits[i / 64] >> (i % 64)) & 1u;
+}
+
+void set(std::span<std::uint64_t> bits, std::size_t i) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+bool none(std::span<const std::uint64_t> bits) {
+    return std::all_of(bits.begin(), bits.end(), [](std::uint64_t w) { return w == 0; });
+}
+
+std::uint64_t foldAscii(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// Whether a name whose key holds `bits` (of which `ascii` bytes run ASCII) can end, or
+// start, with the packed letters. Where a byte above ASCII comes first it can't tell.
+bool keyFits(std::uint64_t bits, std::uint8_t ascii, std::size_t nameSize, std::uint64_t value,
+             std::uint64_t mask, std::uint8_t length) {
+    if (ascii >= length) return (bits & mask) == value;
+    return nameSize >= length;
+}
+
+bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+enum class Fit { No, Yes, Unsure };
+
+// Whether `bytes`, read from the end (or the start), spell `folded` symbol by symbol. An
+// ASCII byte is always a symbol of its own; a byte above it can start a letter that
+// folds to an ASCII one, so there the question goes to the full matcher.
+Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
+    for (std::size_t k = 0; k < folded.size(); ++k) {
+        const std::size_t i = fromEnd ? bytes.size() - 1 - k : k;
+        const std::size_t j = fromEnd ? folded.size() - 1 - k : k;
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80) return Fit::Unsure;
+        if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
+        if (byte != static_cast<unsigned char>(folded[j])) return Fit::No;
+    }
+    return Fit::Yes;
+}
+
+} // namespace
+
+Mask::Mask(std::string_view text) {
+    // FindFirstFile drops trailing dots and blanks of the last path component before it
+    // looks at wildcards, but remembers the dot so that "*." still means "no extension".
+    const bool hadTrailingDot = !text.empty() && text.back() == '.';
+    const auto keep = text.find_last_not_of(". ");
+    text = keep == std::string_view::npos ? std::string_view{} : text.substr(0, keep + 1);
+    if (text.empty() || holdsForbiddenByte(text)) {
+        m_nothing = true;
+        return;
+    }
+    if (text == "*.*") {
+        m_everything = true;
+        return;
+    }
+    translate(text, hadTrailingDot);
+    shortenQuestionRuns();
+    m_everything = m_elements.size() == 1 && m_elements[0].op == Op::Star;
+    m_acceptFrom = m_elements.size();
+    while (m_acceptFrom > 0 && m_elements[m_acceptFrom - 1].op != Op::Literal) --m_acceptFrom;
+    // A letter takes one character, and so does a dot wildcard that a letter follows.
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        const Op op = m_elements[i].op;
+        if (op == Op::Literal || (op == Op::DosDot && i < m_acceptFrom)) ++m_needed;
+    }
+    if (m_needed > kMaxNameCharacters) {
+        m_nothing = true;
+        return;
+    }
+    deriveFilter();
+}
+
+// A run of more '?' than a name has characters is never used up by the characters it
+// takes: it takes them up to a dot or the end, and there the rest of it stands aside. A
+// run one longer than a name can be does just that, so longer runs are cut to it.
+void Mask::shortenQuestionRuns() {
+    std::size_t kept = 0, run = 0;
+    for (const Element& element : m_elements) {
+        run = element.op == Op::DosQm ? run + 1 : 0;
+        if (run <= kMaxNameCharacters + 1) m_elements[kept++] = element;
+    }
+    m_elements.resize(kept);
+}
+
+// A literal of the mask is never skipped: every match spends one name symbol on it. So
+// the leading literals must spell the name's first symbols, the trailing ones its last.
+void Mask::deriveFilter() {
+    const auto asciiLiteral = [](const Element& e) {
+        return e.op == Op::Literal && e.symbol < 0x80;
+    };
+    std::size_t lead = 0;
+    while (lead < m_elements.size() && asciiLiteral(m_elements[lead])) {
+        m_prefix.push_back(static_cast<char>(m_elements[lead].symbol));
+        ++lead;
+    }
+    std::size_t trail = m_elements.size();
+    while (trail > lead && asciiLiteral(m_elements[trail - 1])) --trail;
+    for (std::size_t i = trail; i < m_elements.size(); ++i)
+        m_suffix.push_back(static_cast<char>(m_elements[i].symbol));
+    const auto pack = [](std::string_view letters, bool fromEnd) {
+        Packed packed;
+        packed.length = static_cast<std::uint8_t>(std::min<std::size_t>(letters.size(), 8));
+        for (std::size_t k = 0; k < packed.length; ++k) {
+            const char letter = letters[fromEnd ? letters.size() - 1 - k : k];
+            packed.value |= std::uint64_t{static_cast<unsigned char>(letter)} << (8 * k);
+            packed.bits |= std::uint64_t{0xFF} << (8 * k);
+        }
+        return packed;
+    };
+    m_head = pack(m_prefix, false);
+    m_tail = pack(m_suffix, true);
+    // A non-letter folds to nothing else, so the name holds that very byte.
+    for (std::size_t i = lead; i < trail && m_required == 0; ++i) {
+        const Element& e = m_elements[i];
+        if (asciiLiteral(e) && !isAsciiLetter(e.symbol) && e.symbol != U'.')
+            m_required = static_cast<char>(e.symbol);
+    }
+}
+
+NameKey nameKey(std::string_view name) {
+    NameKey key;
+    const std::size_t n = std::min<std::size_t>(name.size(), 8);
+    bool headAscii = true, tailAscii = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto first = static_cast<unsigned char>(name[k]);
+        const auto last = static_cast<unsigned char>(name[name.size() - 1 - k]);
+        key.head |= foldAscii(first) << (8 * k);
+        key.tail |= foldAscii(last) << (8 * k);
+        headAscii = headAscii && first < 0x80;
+        tailAscii = tailAscii && last < 0x80;
+        key.headAscii += headAscii;
+        key.tailAscii += tailAscii;
+    }
+    return key;
+}
+
+bool Mask::matches(std::string_view name, const NameKey& key) const {
+    if (!keyFits(key.tail, key.tailAscii, name.size(), m_tail.value, m_tail.bits, m_tail.length) ||
+        !keyFits(key.head, key.headAscii, name.size(), m_head.value, m_head.bits, m_head.length))
+        return false;
+    return matches(name);
+}
+
+bool Mask::mayMatch(std::string_view name) const {
+    if (name.size() < m_needed) return false;
+    if (spells(name, m_suffix, true) == Fit::No) return false;
+    if (spells(name, m_prefix, false) == Fit::No) return false;
+    return m_required == 0 || name.find(m_required) != std::string_view::npos;
+}
+
+void Mask::translate(std::string_view text, bool hadTrailingDot) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char ch = text[i];
+        const char after = i + 1 < text.size() ? text[i + 1] : '\0';
+        Op op = Op::Literal;
+        if (ch == '*') op = after == '.' ? Op::DosStar : Op::Star;
+        else if (ch == '?') op = Op::DosQm;
+        else if (ch == '.' && (after == '?' || after == '*')) op = Op::DosDot;
+        if (op == Op::Literal) {
+            m_elements.push_back({op, foldCase(decodeNext(text, i))});
+            continue;
+        }
+        ++i;
+        m_elements.push_back({op, 0});
+    }
+    if (hadTrailingDot && m_elements.back().op == Op::Star) m_elements.back().op = Op::DosStar;
+    // A run of stars matches what one star does, and "*?*" what "?*" does: the '?' takes
+    // the first character the stars would take, or stands aside where that is a dot, as
+    // it would anywhere. Keeping the short forms keeps the state set small.
+    std::size_t kept = 0;
+    const auto isStar = [&](std::size_t fromEnd) {
+        return kept >= fromEnd && m_elements[kept - fromEnd].op == Op::Star;
+    };
+    for (const Element& element : m_elements) {
+        m_elements[kept++] = element;
+        for (bool changed = true; changed;) {
+            changed = false;
+            if (isStar(1) && isStar(2)) {
+                --kept;
+                changed = true;
+            } else if (isStar(1) && isStar(3) && m_elements[kept - 2].op == Op::DosQm) {
+                m_elements[kept - 3] = m_elements[kept - 2];
+                m_elements[kept - 2] = m_elements[kept - 1];
+                --kept;
+                changed = true;
+            }
+        }
+    }
+    m_elements.resize(kept);
+}
+
+bool Mask::matches(std::string_view name) const {
+    if (m_nothing || name.empty()) return false;
+    if (m_everything) return true;
+    if (!mayMatch(name)) return false;
+
+    // One bit per mask position (plus one for "all of the mask used"): the positions the
+    // name read so far can have reached. This keeps the work linear in the name.
+    const std::size_t words = (m_elements.size() + 1 + 63) / 64;
+    std::array<std::uint64_t, 3 * kInlineWords> inlineBits{};
+    std::vector<std::uint64_t> spilled;
+    std::span<std::uint64_t> bits(inlineBits);
+    if (3 * words > inlineBits.size()) {
+        spilled.resize(3 * words);
+        bits = spilled;
+    }
+    auto current = bits.subspan(0, words);
+    auto next = bits.subspan(words, words);
+    const auto walked = bits.subspan(2 * words, words);
+    set(current, 0);
+
+    const std::size_t lastDot = name.rfind('.');
+    for (std::size_t pos = 0; pos < name.size();) {
+        const bool finalDot = pos == lastDot;
+        const char32_t ch = foldCase(decodeNext(name, pos));
+        const Symbol symbol{ch, ch == U'.', finalDot};
+        std::fill(next.begin(), next.end(), 0);
+        std::fill(walked.begin(), walked.end(), 0);
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t rest = current[w]; rest != 0; rest &= rest - 1)
+                step(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)), symbol, next, walked);
+        }
+        if (none(next)) return false;
+        std::swap(current, next);
+    }
+    return accepts(current);
+}
+
+// Follows the mask from position `from` over one name character: records where the mask
+// stands after it, passing over wildcards that may match nothing here.
+void Mask::step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
+                std::span<std::uint64_t> walked) const {
+    const std::size_t end = m_elements.size();
+    if (from == end) return;
+    for (std::size_t p = from; p < end; ++p) {
+        if (test(walked, p)) return;
+        set(walked, p);
+        const Element& element = m_elements[p];
+        switch (element.op) {
+        case Op::Star:
+            set(next, p);
+            break;
+        case Op::DosStar:
+            // It may swallow dots, except that the last one ends it.
+            set(next, symbol.finalDot ? p + 1 : p);
+            break;
+        case Op::DosQm:
+            if (symbol.dot) break; // stands aside for the dot
+            set(next, p + 1);
+            return;
+        case Op::DosDot:
+            if (symbol.dot) set(next, p + 1);
+            return;
+        case Op::Literal:
+            if (element.symbol == symbol.ch) set(next, p + 1);
+            return;
+        }
+    }
+    // Running off the end of the mask still counts this character as matched, as the
+    // Windows matcher does: "a?" takes "a." too (a name Windows itself cannot create).
+    set(next, end);
+}
+
+bool Mask::accepts(std::span<const std::uint64_t> states) const {
+    // At the end of the name every wildcard can match nothing, letters cannot.
+    for (std::size_t i = m_acceptFrom; i <= m_elements.size(); ++i)
+        if (test(states, i)) return true;
+    return false;
+}
+
+} // namespace pellmora::search::reference
