@@ -69,5 +69,7 @@ Section "Uninstall"
     Delete "$INSTDIR\Del.bat"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ; The programs folder the install may have made, if nothing else is in it.
+    RMDir "$LOCALAPPDATA\Programs"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
