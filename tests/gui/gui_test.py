@@ -138,16 +138,20 @@ class Window:
         return window.crop(*region) if region else window
 
     def settled(self, region=None, quiet=0.6, timeout=30):
-        """The picture once it has stopped changing for `quiet` seconds."""
+        """The picture once nothing new has appeared for `quiet` seconds. A focused edit's
+        blinking caret flips between two pictures for ever; such a flip is no change."""
         last = self.shot(region)
+        recent = [last.rgb]
         since = time.monotonic()
         deadline = since + timeout
         while time.monotonic() < deadline:
             time.sleep(0.15)
             now = self.shot(region)
-            if now.rgb != last.rgb:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since >= quiet:
+            if now.rgb not in recent:
+                recent = [last.rgb, now.rgb]
+                since = time.monotonic()
+            last = now
+            if time.monotonic() - since >= quiet:
                 return now
         raise Failure("the window kept changing for %d s" % timeout)
 
@@ -352,7 +356,9 @@ def case_search_delete_and_delete_all(run):
 
 def case_stop_during_a_search(run):
     tree = run.tree()
-    junk = ["f%04d/j%02d.bak" % (d, i) for d in range(2500) for i in range(10)]
+    # Many folders, so the search outlasts the moment between the two clicks even when the
+    # machine is busy and xdotool waits for a processor.
+    junk = ["f%05d/j%d.bak" % (d, i) for d in range(20000) for i in range(2)]
     make_files(tree, junk)
     w = run.start(tree)
     status = (4, 512, 700, 14)
