@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace pellmora::platform {
 namespace {
@@ -188,20 +187,19 @@ TEST(HiveFormat, RejectsTheWholeFileForAnyMalformedLineAndNamesIt) {
     }
 }
 
-// Each value and key costs the same however many the hive holds already: a hive near the
-// size limit reads in a fraction of a second, where a cost growing with the count took hours.
-TEST(HiveFormat, ReadsManyValuesAndKeysInTimeProportionalToTheirNumber) {
+// A hive holding many values in one key and many keys reads back whole. Its speed is measured
+// by bench/hive_bench (16 MiB hives), not here.
+TEST(HiveFormat, ReadsManyValuesAndKeys) {
     constexpr int kCount = 50000;
     std::string text = kHeader + "[K]\n";
     for (int i = 0; i < kCount; ++i) text += "\"V" + std::to_string(i) + "\"=\"x\"\n";
     for (int i = 0; i < kCount; ++i) text += "[K\\" + std::to_string(i) + "]\n";
-    const auto start = std::chrono::steady_clock::now();
     const auto hive = parseHive(text);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(hive);
     EXPECT_EQ(hive->keys().size(), kCount + 1u);
     EXPECT_EQ(hive->keys()[0].values.size(), static_cast<std::size_t>(kCount));
-    EXPECT_LT(elapsed, std::chrono::seconds(5)); // some milliseconds; quadratic: minutes
+    EXPECT_EQ(hive->keys()[0].values[kCount - 1].name, "V" + std::to_string(kCount - 1));
+    EXPECT_EQ(hive->keys()[kCount].path, "K\\" + std::to_string(kCount - 1));
 }
 
 TEST(HiveFormat, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling) {
