@@ -110,10 +110,10 @@ TFTamrix::TFTamrix(QWidget* parent)
     for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
     cbFileTypeList->entries().publish();
     suiTabSheet2->setEnabled(false);
-    QStringList script;
     // The drive picker shows the drive of wherever the folder picker goes.
     connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
             [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
+    QStringList script;
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
         script << displayText(line);
     MBat->setPlainText(script.join('\n'));
