@@ -175,7 +175,7 @@ Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
 
 } // namespace
 
-Mask::Mask(std::string_view text, std::size_t cachedFrom) {
+Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom) {
     // FindFirstFile drops trailing dots and blanks of the last path component before it
     // looks at wildcards, but remembers the dot so that "*." still means "no extension".
     const bool hadTrailingDot = !text.empty() && text.back() == '.';
@@ -204,7 +204,7 @@ Mask::Mask(std::string_view text, std::size_t cachedFrom) {
         return;
     }
     deriveFilter();
-    if (m_elements.size() >= cachedFrom) m_cache = std::make_shared<Cache>(*this);
+    if (m_elements.size() >= cachedFrom) m_cache = std::make_shared<Cache>(*this, cacheRoom);
 }
 
 // A run of more '?' than a name has characters is never used up by the characters it
@@ -417,14 +417,13 @@ struct Mask::Cache {
     static constexpr std::int32_t kUnknown = -1;
     static constexpr std::int32_t kDead = -2;
     static constexpr std::uint32_t kOther = 0, kDot = 1, kFinalDot = 2;
-    static constexpr std::size_t kRoom = std::size_t{16} << 20; // bytes
 
     struct State {
         std::vector<std::uint32_t> positions; // ascending
         bool accepting;
     };
 
-    explicit Cache(const Mask& mask) : acceptFrom(mask.m_acceptFrom) {
+    Cache(const Mask& mask, std::size_t bytes) : room(bytes), acceptFrom(mask.m_acceptFrom) {
         std::vector<char32_t> letters;
         for (const Element& e : mask.m_elements)
             if (e.op == Op::Literal && e.symbol != U'.') letters.push_back(e.symbol);
@@ -471,6 +470,7 @@ struct Mask::Cache {
     }
 
     std::mutex lock;
+    std::size_t room;
     std::size_t acceptFrom;
     std::array<std::uint32_t, 0x80> asciiClass{}; // kOther unless the mask names it
     std::vector<std::pair<char32_t, std::uint32_t>> otherClass; // ascending
@@ -516,7 +516,7 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
         if (const auto found = cache.index.find(Cache::keyOf(positions)); found != cache.index.end()) {
             to = found->second;
         } else {
-            if (cache.used > Cache::kRoom) {
+            if (cache.used > cache.room) {
                 cache.reset();
                 from = -1; // its moves are forgotten with it
             }

@@ -28,9 +28,13 @@ public:
     // A mask of this many elements or more answers through the sets of positions it has
     // already met (see Cache), so that a name costs the same however long the mask is.
     static constexpr std::size_t kCachedFrom = 128;
+    // Bytes the cache may fill before it forgets what it holds and starts again.
+    static constexpr std::size_t kCacheRoom = std::size_t{16} << 20;
 
-    // `cachedFrom` is there for tests, to send short masks through the cache too.
-    explicit Mask(std::string_view text, std::size_t cachedFrom = kCachedFrom);
+    // The last two are there for tests, to send short masks through the cache too, and to
+    // make it forget at every new set.
+    explicit Mask(std::string_view text, std::size_t cachedFrom = kCachedFrom,
+                  std::size_t cacheRoom = kCacheRoom);
 
     // Safe to call from several threads at once (a long mask's cache is locked while a
     // name goes through it); allocates nothing unless the mask is long.

@@ -24,7 +24,8 @@ std::vector<std::string> allStrings(const std::vector<std::string>& alphabet, st
     return all;
 }
 
-// Short masks sent through the cache, each with one cache for all the names, against
+// Short masks sent through the cache, each with one cache for all the names (and once
+// more through a cache that keeps no room), against
 // every short name: stars, question marks, dots (final or not), letters in either case,
 // a letter outside ASCII and a byte that is not UTF-8.
 TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
@@ -32,14 +33,18 @@ TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
     const auto names = allStrings({"A", ".", "b", "\xC3\x89", "\xFF"}, 5);
     for (const std::string& text : masks) {
         const Mask cached(text, 0);
+        const Mask forgetful(text, 0, 0); // forgets at every new set
         const reference::Mask plain(text);
-        for (const std::string& name : names)
-            ASSERT_EQ(cached.matches(name), plain.matches(name)) << "mask \"" << text << "\" name \"" << name << "\"";
+        for (const std::string& name : names) {
+            const bool expected = plain.matches(name);
+            ASSERT_EQ(cached.matches(name), expected) << "mask \"" << text << "\" name \"" << name << "\"";
+            ASSERT_EQ(forgetful.matches(name), expected) << "forgetful \"" << text << "\" / \"" << name << "\"";
+        }
     }
 }
 
 // Long masks of the shapes that used to cost most, and random mixes, against random
-// names up to the longest a file name can be.
+// names up to the longest a file name can be; also with a cache that keeps no room.
 TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
     std::mt19937 random(20261213);
     const auto pick = [&](std::string_view from) {
@@ -67,6 +72,7 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
     std::size_t matched = 0, asked = 0;
     for (const std::string& text : masks) {
         const Mask cached(text);
+        const Mask forgetful(text, Mask::kCachedFrom, 0); // forgets at every new set
         const reference::Mask plain(text);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
@@ -74,6 +80,7 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
             ++asked;
             ASSERT_EQ(cached.matches(name), expected) << "mask \"" << text << "\" name \"" << name << "\"";
             ASSERT_EQ(cached.matches(name, nameKey(name)), expected) << text << " / " << name;
+            ASSERT_EQ(forgetful.matches(name), expected) << "forgetful " << text << " / " << name;
         }
     }
     // Both answers come up, so agreeing says something.
