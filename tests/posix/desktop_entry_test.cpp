@@ -3,6 +3,7 @@
 #include "core/test_tree.h"
 #include "desktop/shortcut.h"
 #include "platform/desktop_folder.h"
+#include "posix/as_user.h"
 #include "posix/scoped_env.h"
 
 #include <algorithm>
@@ -247,17 +248,10 @@ TEST_F(DesktopFolder, NothingWithoutAHome) {
     tree.make({"Desktop/", "home/Desktop/"});
     for (const char* home : {"", "home", "(unset)"}) {
         setEnv("HOME", std::string_view(home) == "(unset)" ? std::nullopt : std::optional<std::string>(home));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            constexpr uid_t kUnknownUser = 54321;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnknownUser, kUnknownUser, kUnknownUser) != 0 ||
-                ::setresuid(kUnknownUser, kUnknownUser, kUnknownUser) != 0)
-                ::_exit(2);
-            ::_exit(platform::desktopFolder() == std::nullopt ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << home;
+        EXPECT_EQ(test::exitStatusAsUser(test::kUnknownUser,
+                                         [] { return platform::desktopFolder() ? 1 : 0; }),
+                  0)
+            << home;
     }
 }
 

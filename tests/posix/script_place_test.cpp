@@ -4,6 +4,7 @@
 
 #include "core/test_tree.h"
 #include "platform/script_folder.h"
+#include "posix/as_user.h"
 #include "posix/scoped_env.h"
 
 #include <cstdio>
@@ -23,10 +24,10 @@ namespace pellmora::removal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kNobody;
 using test::ScopedEnv;
 using test::TempTree;
 
-constexpr uid_t kNobody = 65534;
 
 unsigned modeOf(const std::string& path) {
     struct stat st {};
@@ -107,17 +108,10 @@ TEST_F(ScriptPlace, UserFolderThatExistsIsClosedAndOneThatIsNoFolderIsRefused) {
     setState(std::nullopt);
     for (const char* home : {"", "home"}) {
         ScopedEnv noHome("HOME", home);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            constexpr uid_t kUnknownUser = 54321;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnknownUser, kUnknownUser, kUnknownUser) != 0 ||
-                ::setresuid(kUnknownUser, kUnknownUser, kUnknownUser) != 0)
-                ::_exit(2);
-            ::_exit(platform::userScriptFolder() == std::nullopt ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << home;
+        EXPECT_EQ(test::exitStatusAsUser(test::kUnknownUser,
+                                         [] { return platform::userScriptFolder() ? 1 : 0; }),
+                  0)
+            << home;
     }
 }
 

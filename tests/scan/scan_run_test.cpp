@@ -4,6 +4,7 @@
 
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
+#include "posix/as_user.h"
 #include "search/builtin_masks.h"
 #include "search/walk.h"
 
@@ -231,23 +232,15 @@ TEST_F(ScanDelete, AFileInAnotherUsersUnenterableFolderStaysAndTheExitStatusIsOn
                                      fs::perms::others_exec);
     fs::permissions(tree.path("theirs"),
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-            ::setresuid(kNobody, kNobody, kNobody) != 0)
-            ::_exit(99);
+    const int status = test::exitStatusAsUser(test::kNobody, [&] {
         ScanOptions options = optionsFor({tree.root()});
         options.deleteFiles = true;
         const RunResult run = runCaptured(options);
         const bool defeated =
             run.out.find("Del" + tree.path("theirs/stuck.bak") + "Defeated\n") != std::string::npos;
-        ::_exit(defeated ? run.code : 98);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kNotAllRemoved);
+        return defeated ? run.code : 98;
+    });
+    EXPECT_EQ(status, kNotAllRemoved);
     EXPECT_TRUE(fs::exists(tree.path("theirs/stuck.bak")));
 }
 
