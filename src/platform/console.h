@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellmora::platform {
 
@@ -11,8 +12,20 @@ namespace pellmora::platform {
 // erase-line escape (ESC [ K) that a progress line uses; 0 when it is no terminal.
 int terminalColumns(std::FILE* stream);
 
+// The program's arguments (without its name) as the bytes the rest of the program uses:
+// Linux passes them as they are; Windows reads its wide command line and makes UTF-8 of it,
+// so a folder named outside the ANSI code page can be given.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Makes standard output take bytes as they are (no CR added before LF on Windows).
+void setBinaryOutput(std::FILE* stream);
+
 // path as a full path with every "." and ".." resolved (Linux: and every symbolic link),
 // or nothing, with errno set, where it can't be reached.
 std::optional<std::string> fullPath(const std::string& path);
+
+// Whether path names a folder (a link to one counts). False with errno set where it can't
+// be reached, and with errno 0 where it is something else.
+bool isFolder(const std::string& path);
 
 } // namespace pellmora::platform

@@ -1,4 +1,5 @@
 // pellmora-scan: the window's Search and Delete all from a command line.
+#include "platform/console.h"
 #include "platform/open_file_limit.h"
 #include "removal/cleanup_script.h"
 #include "scan/options.h"
@@ -11,7 +12,9 @@
 int main(int argc, char** argv) {
     using namespace pellmora::scan;
     pellmora::platform::raiseOpenFileLimit();
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    pellmora::platform::setBinaryOutput(stdout);
+    const std::vector<std::string> arguments = pellmora::platform::commandLineArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.options) {
         std::fprintf(stderr, "pellmora-scan: %s\nTry 'pellmora-scan --help'.\n",
@@ -36,5 +39,5 @@ int main(int argc, char** argv) {
     // Paths go out in 64 KiB blocks, not one write per line.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    return runScan(options, {stdout, stderr, ::isatty(STDERR_FILENO) == 1});
+    return runScan(options, {stdout, stderr, ::isatty(STDERR_FILENO) != 0});
 }

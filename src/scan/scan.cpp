@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace pellmora::scan {
@@ -22,16 +21,12 @@ namespace {
 // with no link left in it. Empty (and a message on err) when it can't be reached.
 std::string resolveFolder(const std::string& folder, std::FILE* err) {
     const std::optional<std::string> resolved = platform::fullPath(folder);
-    struct stat st {};
-    if (!resolved || ::stat(resolved->c_str(), &st) != 0) {
-        std::fprintf(err, "pellmora-scan: %s: %s\n", folder.c_str(), std::strerror(errno));
-        return {};
-    }
-    if (!S_ISDIR(st.st_mode)) {
+    if (resolved && platform::isFolder(*resolved)) return *resolved;
+    if (resolved && errno == 0)
         std::fprintf(err, "pellmora-scan: %s: not a folder\n", folder.c_str());
-        return {};
-    }
-    return *resolved;
+    else
+        std::fprintf(err, "pellmora-scan: %s: %s\n", folder.c_str(), std::strerror(errno));
+    return {};
 }
 
 // The folders of the Searches to run, or nothing when one of them can't be reached.

@@ -1,8 +1,10 @@
 #include "platform/console.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
@@ -12,10 +14,23 @@ int terminalColumns(std::FILE* stream) {
     return ::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : argc), argv + argc);
+}
+
+void setBinaryOutput(std::FILE*) {}
+
 std::optional<std::string> fullPath(const std::string& path) {
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved)) return std::nullopt;
     return std::string(resolved);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    errno = 0;
+    return S_ISDIR(st.st_mode);
 }
 
 } // namespace pellmora::platform

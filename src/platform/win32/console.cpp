@@ -1,10 +1,13 @@
 #include "platform/console.h"
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 namespace pellmora::platform {
 
@@ -21,11 +24,47 @@ int terminalColumns(std::FILE* stream) {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-// The command line comes in the ANSI code page, so the path stays in it.
+std::vector<std::string> commandLineArguments(int, char**) {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(win32::toUtf8(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
+}
+
+void setBinaryOutput(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
+
 std::optional<std::string> fullPath(const std::string& path) {
-    char resolved[MAX_PATH];
-    if (!::_fullpath(resolved, path.c_str(), sizeof resolved)) return std::nullopt;
-    return std::string(resolved);
+    const std::optional<std::wstring> wide = win32::toUtf16(path);
+    if (!wide) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    wchar_t* resolved = ::_wfullpath(nullptr, wide->c_str(), 0);
+    if (!resolved) return std::nullopt;
+    std::string text = win32::toUtf8(resolved);
+    std::free(resolved);
+    return text;
+}
+
+bool isFolder(const std::string& path) {
+    const std::optional<std::wstring> wide = win32::toUtf16(path);
+    if (!wide) {
+        errno = EINVAL;
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                : error == ERROR_ACCESS_DENIED                                ? EACCES
+                                                                              : EINVAL;
+        return false;
+    }
+    errno = 0;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 } // namespace pellmora::platform
