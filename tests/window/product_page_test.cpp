@@ -3,6 +3,8 @@
 #include "window_fixture.h"
 #include "test_registry.h"
 
+#include "app/check_list_box.h"
+#include "app/skin_widgets.h"
 #include "app/tamrix.h"
 #include "app/web_browser.h"
 #include "lang/language.h"
@@ -51,6 +53,7 @@ class ProductPageTest : public QObject {
 private slots:
     void paneKeepsTheStartLanguagesPageAfterASwitch();
     void scrollBarsGoOffOnceLoadingEnds();
+    void pageFollowsTheFoundListInTheTabOrder();
 };
 
 void ProductPageTest::paneKeepsTheStartLanguagesPageAfterASwitch() {
@@ -81,6 +84,34 @@ void ProductPageTest::scrollBarsGoOffOnceLoadingEnds() {
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "getComputedStyle(document.documentElement).overflow").toString(),
                               QString("hidden"), 5000);
     QCOMPARE(evaluate(view, "document.body.getAttribute('scroll')").toString(), QString("no"));
+}
+
+// The browser makes the widget that takes a page's focus only once the page shows; Tab
+// still goes from the found list to the page, then on to the page control.
+void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
+    test::WindowSandbox sandbox;
+    test::TempTree site;
+    site.makeFile("index.html", "<html><body><p>Pellmora</p></body></html>");
+    TFTamrix w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
+    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
+    QVERIFY(complete.wait(15000));
+    w.suiCheckListBox1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.suiCheckListBox1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY2(w.WebBrowser2->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QString("Tab from the found list went to %1")
+                                .arg(QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "nothing")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY2(w.suiPageControl1->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QString("Tab from the page went to %1")
+                                .arg(QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "nothing")));
 }
 
 static pellmora::test::RegisterWindowTest<ProductPageTest> registration;
