@@ -100,18 +100,16 @@ void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
     QVERIFY(complete.wait(15000));
     w.suiCheckListBox1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.suiCheckListBox1));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY2(w.WebBrowser2->isAncestorOf(QApplication::focusWidget()),
-                 qPrintable(QString("Tab from the found list went to %1")
-                                .arg(QApplication::focusWidget()
-                                         ? QApplication::focusWidget()->metaObject()->className()
-                                         : "nothing")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_VERIFY2(w.suiPageControl1->isAncestorOf(QApplication::focusWidget()),
-                 qPrintable(QString("Tab from the page went to %1")
-                                .arg(QApplication::focusWidget()
-                                         ? QApplication::focusWidget()->metaObject()->className()
-                                         : "nothing")));
+    const auto tabTo = [](const QWidget* holder, const char* from) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* focus = QApplication::focusWidget();
+        if (QTest::qWaitFor([&] { return holder->isAncestorOf(focus = QApplication::focusWidget()); }))
+            return true;
+        qWarning("Tab from %s went to %s", from, focus ? focus->metaObject()->className() : "nothing");
+        return false;
+    };
+    QVERIFY(tabTo(w.WebBrowser2, "the found list"));
+    QVERIFY(tabTo(w.suiPageControl1, "the page"));
 }
 
 static pellmora::test::RegisterWindowTest<ProductPageTest> registration;
