@@ -4,6 +4,7 @@
 // writes go to, so the value written last is the one read back, then in the other file
 // for the values that one lacks. PELLMORA_HIVE names a single file that is the whole
 // store instead; PELLMORA_HIVE_MACHINE moves the machine-wide file.
+#include "platform/folder.h"
 #include "platform/hive_format.h"
 #include "platform/posix/user_folders.h"
 #include "platform/registry.h"
@@ -44,7 +45,7 @@ std::string environment(const char* name) {
 std::optional<Store> userStore() {
     const std::optional<std::string> base = userFolder(UserFolder::ConfigHome);
     if (!base) return std::nullopt;
-    return Store{(*base == "/" ? std::string() : *base) + "/pellmora/hive.reg", 0700, 0600};
+    return Store{joinPath(*base, "pellmora/hive.reg"), 0700, 0600};
 }
 
 // The stores in the order writes try them: the machine-wide one, then the per-user one.

@@ -1,5 +1,6 @@
 #include "platform/script_folder.h"
 
+#include "platform/folder.h"
 #include "platform/posix/user_folders.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ bool canCreateFilesIn(const std::string& folder) {
 std::optional<std::string> userScriptFolder() {
     const std::optional<std::string> state = userFolder(UserFolder::StateHome);
     if (!state) return std::nullopt;
-    const std::string folder = (*state == "/" ? std::string() : *state) + "/pellmora";
+    const std::string folder = joinPath(*state, "pellmora");
     if (!makeFolders(folder)) return std::nullopt;
     // The script is run from here, so the folder must be the user's own and closed to
     // everyone else, whoever made it.

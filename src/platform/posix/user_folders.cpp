@@ -1,5 +1,7 @@
 #include "platform/posix/user_folders.h"
 
+#include "platform/folder.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -39,16 +41,16 @@ std::optional<std::string> userFolder(UserFolder which) {
         const char* underHome;
     };
     static constexpr Rule kRules[] = {
-        {"XDG_DATA_HOME", "/.local/share"},
-        {"XDG_CONFIG_HOME", "/.config"},
-        {"XDG_CACHE_HOME", "/.cache"},
-        {"XDG_STATE_HOME", "/.local/state"},
+        {"XDG_DATA_HOME", ".local/share"},
+        {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_CACHE_HOME", ".cache"},
+        {"XDG_STATE_HOME", ".local/state"},
     };
     const Rule& rule = kRules[static_cast<int>(which)];
     if (auto folder = fullPath(std::getenv(rule.variable))) return folder;
     const std::optional<std::string> home = homeFolder();
     if (!home) return std::nullopt;
-    return (*home == "/" ? std::string() : *home) + rule.underHome;
+    return joinPath(*home, rule.underHome);
 }
 
 } // namespace pellmora::platform
