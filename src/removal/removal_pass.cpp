@@ -11,22 +11,6 @@ bool RecycleFile(const std::string& path) { return platform::moveToTrash(path); 
 
 namespace {
 
-class SystemRemover final : public FileRemover {
-public:
-    bool deleteFile(const std::string& path) override { return platform::deleteFile(path); }
-    bool recycleFile(const std::string& path) override { return RecycleFile(path); }
-};
-
-// One pass's: consecutive files of one folder are deleted through the folder opened once.
-class PassRemover final : public FileRemover {
-public:
-    bool deleteFile(const std::string& path) override { return m_deleter.deleteFile(path); }
-    bool recycleFile(const std::string& path) override { return RecycleFile(path); }
-
-private:
-    platform::FileDeleter m_deleter;
-};
-
 // One entry. The words are fetched for each file, in the language in force then.
 void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std::size_t index) {
     const std::string path = host.foundText(index);
@@ -45,13 +29,8 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
 
 } // namespace
 
-FileRemover& systemRemover() {
-    static SystemRemover remover;
-    return remover;
-}
-
 void RemoveFiles(RemovalHost& host, RemovalMode mode) {
-    PassRemover remover;
+    SystemRemover remover;
     RemoveFiles(host, mode, remover);
 }
 

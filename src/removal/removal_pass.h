@@ -1,6 +1,8 @@
 #pragma once
 // The removal pass behind Delete and Delete all: each listed file is deleted for good,
 // or, where that fails, sent to the trash; the list is rebuilt from what stays.
+#include "platform/file_ops.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,16 +44,23 @@ protected:
 // Moves one file to the trash; true when it got there.
 bool RecycleFile(const std::string& path);
 
-// The system's own delete and trash, each file on its own.
-FileRemover& systemRemover();
+// The system's own delete and trash for one pass: the folder of a deleted file stays
+// open for the next file of the same folder, until the object ends.
+class SystemRemover final : public FileRemover {
+public:
+    bool deleteFile(const std::string& path) override { return m_deleter.deleteFile(path); }
+    bool recycleFile(const std::string& path) override { return RecycleFile(path); }
+
+private:
+    platform::FileDeleter m_deleter;
+};
 
 enum class RemovalMode {
     Checked, // Delete: only entries whose check flag is set
     All,     // Delete all: every entry
 };
 
-// With the system's delete and trash: the folder of one deleted file stays open for the
-// next file of the same folder, until the pass ends.
+// With a SystemRemover of its own.
 void RemoveFiles(RemovalHost& host, RemovalMode mode);
 void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover);
 

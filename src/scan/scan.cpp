@@ -41,15 +41,17 @@ std::optional<std::vector<std::string>> searchFolders(const ScanOptions& options
     return folders;
 }
 
-// The system's delete and trash, noting every path that one of them removed: a path
-// listed twice reports its second attempt as failed although the first one removed it.
+// The system's delete and trash, as the window's pass has them (a deleted file's folder
+// stays open for the next file of the same folder), noting every path that one of them
+// removed: a path listed twice reports its second attempt as failed although the first
+// one removed it.
 class NotingRemover final : public removal::FileRemover {
 public:
     bool deleteFile(const std::string& path) override {
-        return noted(path, removal::systemRemover().deleteFile(path));
+        return noted(path, m_system.deleteFile(path));
     }
     bool recycleFile(const std::string& path) override {
-        return noted(path, removal::systemRemover().recycleFile(path));
+        return noted(path, m_system.recycleFile(path));
     }
     // Whether a path the pass left listed was never removed by any of its attempts.
     bool anyStayed(const PathList& left) const {
@@ -65,6 +67,7 @@ private:
         if (removed) m_removed.append(path);
         return removed;
     }
+    removal::SystemRemover m_system;
     PathList m_removed;
 };
 
