@@ -18,7 +18,6 @@ import argparse
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -26,7 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "gui"))
-from xsession import XSession  # noqa: E402
+from xsession import XSession, stop_process_group  # noqa: E402
 
 SEARCH = (313, 55)  # the Search button, in window coordinates
 QUIET_S = 0.4
@@ -63,21 +62,7 @@ def wait_idle(pid, since, timeout=600):
 
 class Program:
     def __init__(self, x, pellmora, tree, scratch, user):
-        home = os.path.join(scratch, "home")
-        runtime = os.path.join(scratch, "runtime")
-        for folder in (home, runtime):
-            os.makedirs(folder, exist_ok=True)
-        os.chmod(runtime, 0o700)
-        hive = os.path.join(scratch, "hive.reg")
-        with open(hive, "w") as f:  # English, whatever the machine's language
-            f.write('Pellmora hive 1\n\n[SOFTWARE\\Microsoft\\IEX]\n"BeginStr"="20000"\n')
-        env = dict(x.env, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
-                   PELLMORA_HIVE=hive, QT_QPA_PLATFORM="xcb")
-        for name in ("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "QTWEBENGINE_DISABLE_SANDBOX",
-                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
-            env.pop(name, None)
+        env = x.program_environment(scratch)
         command = [pellmora]
         if user is not None:
             for root, folders, files in os.walk(scratch):
@@ -102,9 +87,8 @@ class Program:
         return ids[0] if ids else None
 
     def search(self):
-        out = self.x.run(["xdotool", "getwindowgeometry", "--shell", self.id])
-        geometry = dict(line.split("=", 1) for line in out.split())
-        self.x.xdotool("mousemove", int(geometry["X"]) + SEARCH[0], int(geometry["Y"]) + SEARCH[1])
+        left, top, _, _ = self.x.geometry(self.id)
+        self.x.xdotool("mousemove", left + SEARCH[0], top + SEARCH[1])
         start = time.perf_counter()
         self.x.xdotool("click", 1)
         seconds, cpu = wait_idle(self.process.pid, start)
@@ -113,13 +97,7 @@ class Program:
         return seconds, cpu
 
     def close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
+        stop_process_group(self.process)
         self.log.close()
 
 

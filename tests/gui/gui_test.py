@@ -11,7 +11,6 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import traceback
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession  # noqa: E402
+from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
 
@@ -52,22 +51,8 @@ class Window:
     def __init__(self, x, pellmora, scratch, cwd):
         self.x = x
         self.scratch = scratch
-        home = os.path.join(scratch, "home")
-        runtime = os.path.join(scratch, "runtime")
-        for folder in (home, runtime):
-            os.makedirs(folder, exist_ok=True)
-        os.chmod(runtime, 0o700)
-        self.hive = os.path.join(scratch, "hive.reg")
-        if not os.path.exists(self.hive):
-            # English, so every run starts alike whatever the machine's language.
-            with open(self.hive, "w") as f:
-                f.write('Pellmora hive 1\n\n[SOFTWARE\\Microsoft\\IEX]\n"BeginStr"="20000"\n')
-        env = dict(x.env, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
-                   PELLMORA_HIVE=self.hive, QT_QPA_PLATFORM="xcb")
-        for name in ("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
-            env.pop(name, None)
+        env = x.program_environment(scratch)
+        self.hive = env["PELLMORA_HIVE"]
         self.log = open(os.path.join(scratch, "pellmora.log"), "w")
         self.process = subprocess.Popen([pellmora], cwd=cwd, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT, start_new_session=True)
@@ -84,19 +69,11 @@ class Window:
         return ids[0] if ids else None
 
     def close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
+        stop_process_group(self.process)
         self.log.close()
 
     def geometry(self):
-        out = self.x.run(["xdotool", "getwindowgeometry", "--shell", self.id])
-        values = dict(line.split("=", 1) for line in out.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return self.x.geometry(self.id)
 
     # --- Input, in window coordinates ---------------------------------------------
     def _screen(self, point):

@@ -1,6 +1,7 @@
 """A throw-away X server with a window manager, real input through xdotool, and
 screenshots read from xwd. Standard library only."""
 import os
+import signal
 import struct
 import subprocess
 import tempfile
@@ -116,6 +117,34 @@ class XSession:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what)
 
+    def geometry(self, window):
+        """A window's left, top, width and height on the screen."""
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def program_environment(self, scratch):
+        """The environment for one run of pellmora whose HOME, XDG folders and settings hive
+        lie in scratch; the hive starts in English, so every run starts alike whatever the
+        machine's language."""
+        home = os.path.join(scratch, "home")
+        runtime = os.path.join(scratch, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        hive = os.path.join(scratch, "hive.reg")
+        if not os.path.exists(hive):
+            with open(hive, "w") as f:
+                f.write('Pellmora hive 1\n\n[SOFTWARE\\Microsoft\\IEX]\n"BeginStr"="20000"\n')
+        env = dict(self.env, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+                   PELLMORA_HIVE=hive, QT_QPA_PLATFORM="xcb")
+        for name in ("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "QTWEBENGINE_DISABLE_SANDBOX",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+            env.pop(name, None)
+        return env
+
     # --- Input ---------------------------------------------------------------------
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
@@ -124,3 +153,14 @@ class XSession:
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
                               check=True, timeout=60).stdout
         return parse_xwd(data)
+
+
+def stop_process_group(process):
+    """Ends a program started in a session of its own, and whatever it started."""
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
