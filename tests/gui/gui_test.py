@@ -359,9 +359,22 @@ def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
 
+def case_no_scaling_on_a_high_dpi_screen(run):
+    # A screen set to 192 dpi, as desktops set Xft.dpi; the window keeps its design size.
+    run.x.run(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+               "Xft.dpi:\t192\n"])
+    try:
+        w = run.start(run.tree())
+        run.save(w, "192dpi")
+        _, _, width, height = w.design_geometry
+        check((width, height) == (746, 529), "at 192 dpi the window is %dx%d, not 746x529" % (width, height))
+    finally:
+        run.x.run(["xprop", "-root", "-remove", "RESOURCE_MANAGER"])
+
+
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_tab_order,
-         case_search_delete_and_delete_all, case_stop_during_a_search]
+         case_search_delete_and_delete_all, case_stop_during_a_search, case_no_scaling_on_a_high_dpi_screen]
 
 
 class Run:

@@ -141,7 +141,7 @@ class XSession:
                    XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
                    PELLMORA_HIVE=hive, QT_QPA_PLATFORM="xcb")
         for name in ("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "QTWEBENGINE_DISABLE_SANDBOX",
-                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"):
             env.pop(name, None)
         return env
 
