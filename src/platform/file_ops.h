@@ -2,18 +2,20 @@
 // Removing one listed file: the plain delete and the move to the desktop trash. Both take
 // the path's exact bytes and never follow a symbolic link in the path's folders; a listed
 // link is removed as a link, its target untouched.
+#include "platform/result.h"
+
 #include <memory>
 #include <string>
 
 namespace pellmora::platform {
 
-// Permanent delete of one file (not a folder). False on any failure, an empty path
-// included.
-bool deleteFile(const std::string& path);
+// Permanent delete of one file (not a folder). Fails with the system's reason on any
+// failure, an empty path included.
+Status deleteFile(const std::string& path);
 
-// Moves one file to the desktop trash, creating the trash folders it needs. False when
+// Moves one file to the desktop trash, creating the trash folders it needs. Fails when
 // the file is not in the trash afterwards.
-bool moveToTrash(const std::string& path);
+Status moveToTrash(const std::string& path);
 
 // deleteFile for many files in a row. The folder of the last file stays open, so the
 // next file whose path has the same bytes up to its last separator is removed in that
@@ -27,7 +29,7 @@ public:
     FileDeleter(const FileDeleter&) = delete;
     FileDeleter& operator=(const FileDeleter&) = delete;
 
-    bool deleteFile(const std::string& path);
+    Status deleteFile(const std::string& path);
 
 private:
     struct Held;

@@ -108,7 +108,9 @@ std::string scriptPathBeside(const std::string& executable, ScriptPlatform platf
 }
 
 ScriptLauncher& scriptLauncher() {
-    static ScriptLauncher launcher = platform::startScript;
+    static ScriptLauncher launcher = [](const std::string& path) {
+        return platform::startScript(path).ok();
+    };
     return launcher;
 }
 

@@ -7,7 +7,7 @@
 
 namespace pellmora::removal {
 
-bool RecycleFile(const std::string& path) { return platform::moveToTrash(path); }
+bool RecycleFile(const std::string& path) { return platform::moveToTrash(path).ok(); }
 
 namespace {
 

@@ -48,7 +48,7 @@ bool RecycleFile(const std::string& path);
 // open for the next file of the same folder, until the object ends.
 class SystemRemover final : public FileRemover {
 public:
-    bool deleteFile(const std::string& path) override { return m_deleter.deleteFile(path); }
+    bool deleteFile(const std::string& path) override { return m_deleter.deleteFile(path).ok(); }
     bool recycleFile(const std::string& path) override { return RecycleFile(path); }
 
 private:

@@ -3,6 +3,7 @@
 #include "core/test_tree.h"
 #include "posix/scoped_env.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,9 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -58,31 +62,36 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// A linked folder is refused as not a folder (O_NOFOLLOW) or as a link (openat2, where
+// the kernel has it): one reason for the tables.
+int linkReason(int error) { return error == ELOOP ? ENOTDIR : error; }
+
 TEST(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
     struct Case {
         std::string path;
-        bool deleted;
+        int error; // 0: deleted; else the reason it was not
         std::vector<std::string> gone;
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {"a.tmp", true, {"a.tmp"}, {"real/inner.tmp"}},
-        {"link.tmp", true, {"link.tmp"}, {"target.txt"}}, // the link goes, its target stays
-        {"dangling.tmp", true, {"dangling.tmp"}, {}},
-        {"bad\xff\xfe.tmp", true, {"bad\xff\xfe.tmp"}, {}}, // a name that is not UTF-8
-        {"real//inner.tmp", true, {"real/inner.tmp"}, {}},
-        {"dir", false, {}, {"dir"}}, // folders are never removed
-        {"missing.tmp", false, {}, {}},
-        {"via/inner.tmp", false, {}, {"real/inner.tmp"}}, // via -> real
-        {"real/./inner.tmp", false, {}, {"real/inner.tmp"}},
-        {"real/../a.tmp", false, {}, {"a.tmp"}},
-        {"a.tmp/", false, {}, {"a.tmp"}},
+        {"a.tmp", 0, {"a.tmp"}, {"real/inner.tmp"}},
+        {"link.tmp", 0, {"link.tmp"}, {"target.txt"}}, // the link goes, its target stays
+        {"dangling.tmp", 0, {"dangling.tmp"}, {}},
+        {"bad\xff\xfe.tmp", 0, {"bad\xff\xfe.tmp"}, {}}, // a name that is not UTF-8
+        {"real//inner.tmp", 0, {"real/inner.tmp"}, {}},
+        {"dir", EISDIR, {}, {"dir"}}, // folders are never removed
+        {"missing.tmp", ENOENT, {}, {}},
+        {"via/inner.tmp", ENOTDIR, {}, {"real/inner.tmp"}}, // via -> real
+        {"real/./inner.tmp", EINVAL, {}, {"real/inner.tmp"}},
+        {"real/../a.tmp", EINVAL, {}, {"a.tmp"}},
+        {"a.tmp/", EINVAL, {}, {"a.tmp"}},
     };
     for (const Case& c : cases) {
         TempTree tree;
         tree.make({"a.tmp", "dir/", "target.txt", "link.tmp -> target.txt",
                    "dangling.tmp -> missing", "bad\xff\xfe.tmp", "real/inner.tmp", "via -> real"});
-        EXPECT_EQ(deleteFile(tree.path(c.path)), c.deleted) << c.path;
+        const Status status = deleteFile(tree.path(c.path));
+        EXPECT_EQ(status ? 0 : linkReason(status.error().code), c.error) << c.path;
         for (const auto& name : c.gone)
             EXPECT_FALSE(present(tree.path(name))) << c.path;
         for (const auto& name : c.kept)
@@ -146,7 +155,7 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
         {
             FileDeleter deleter;
             for (const Step& step : c.steps)
-                EXPECT_EQ(deleter.deleteFile(tree.path("").append(step.path)), step.deleted)
+                EXPECT_EQ(deleter.deleteFile(tree.path("").append(step.path)).ok(), step.deleted)
                     << c.what << ": " << step.path;
         }
         EXPECT_EQ(openDescriptors(), descriptors) << c.what << ": the held folder stays open";
@@ -300,14 +309,42 @@ TEST_F(MoveToTrash, RelativePathIsRecordedAbsolute) {
 
 TEST_F(MoveToTrash, RefusedPathsChangeNothingAndLeaveNoInfoFile) {
     m_tree.make({"real/inner.tmp", "via -> real", "dir/", "data/Trash/info/"});
-    for (const std::string& path :
-         {m_tree.path("via/inner.tmp"), m_tree.path("missing.tmp"), m_tree.path("dir"),
-          m_tree.path("real/./inner.tmp"), std::string()}) {
-        EXPECT_FALSE(moveToTrash(path)) << path;
+    const std::pair<std::string, int> cases[] = {
+        {m_tree.path("via/inner.tmp"), ENOTDIR}, {m_tree.path("missing.tmp"), ENOENT},
+        {m_tree.path("dir"), EISDIR},          {m_tree.path("real/./inner.tmp"), EINVAL},
+        {std::string(), EINVAL},
+    };
+    for (const auto& [path, error] : cases) {
+        const Status status = moveToTrash(path);
+        ASSERT_FALSE(status) << path;
+        EXPECT_EQ(linkReason(status.error().code), error) << path;
         EXPECT_TRUE(present(m_tree.path("real/inner.tmp"))) << path;
         EXPECT_TRUE(present(m_tree.path("dir"))) << path;
         EXPECT_TRUE(infoFolderEmpty()) << path;
     }
+}
+
+// An immutable file can't be renamed into the trash: the failed move's own reason comes
+// back, and its info file is gone again.
+TEST_F(MoveToTrash, AMoveTheSystemRefusesReturnsTheSystemsReason) {
+    m_tree.make({"work/stuck.tmp", "data/Trash/info/", "data/Trash/files/"});
+    const std::string path = m_tree.path("work/stuck.tmp");
+    const auto setImmutable = [&](bool on) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true)) GTEST_SKIP() << "no immutable files here";
+    const Status status = moveToTrash(path);
+    setImmutable(false);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().code, EPERM);
+    EXPECT_TRUE(present(path));
+    EXPECT_TRUE(infoFolderEmpty());
 }
 
 } // namespace

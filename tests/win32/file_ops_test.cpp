@@ -21,16 +21,28 @@ TEST(DeleteFileA, RemovesAFileOnlyAndRefusesWhatItCannot) {
     struct Case {
         std::string path;
         bool deleted;
+        DWORD error = 0; // the reason of a refusal, where the system fixes one
     };
     const Case cases[] = {
-        {"a.tmp", true},         {"with blank.tmp", true}, {"dir", false},
-        {"missing.tmp", false},  {"readonly.tmp", false},  {"dir/", false},
+        {"a.tmp", true},
+        {"with blank.tmp", true},
+        {"dir", false},
+        {"missing.tmp", false, ERROR_FILE_NOT_FOUND},
+        {"readonly.tmp", false, ERROR_ACCESS_DENIED},
+        {"dir/", false},
     };
     for (const Case& c : cases) {
         TempTree tree;
         tree.make({"a.tmp", "with blank.tmp", "dir/", "readonly.tmp"});
         ::SetFileAttributesA(tree.path("readonly.tmp").c_str(), FILE_ATTRIBUTE_READONLY);
-        EXPECT_EQ(deleteFile(tree.path(c.path)), c.deleted) << c.path;
+        const Status status = deleteFile(tree.path(c.path));
+        EXPECT_EQ(status.ok(), c.deleted) << c.path;
+        if (!status) {
+            EXPECT_NE(status.error().code, 0) << c.path;
+            if (c.error != 0) {
+                EXPECT_EQ(status.error().code, static_cast<int>(c.error)) << c.path;
+            }
+        }
         EXPECT_EQ(present(tree.path(c.path)), !c.deleted && c.path.find("missing") == std::string::npos)
             << c.path;
         ::SetFileAttributesA(tree.path("readonly.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);

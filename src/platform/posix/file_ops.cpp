@@ -5,6 +5,7 @@
 #include "platform/posix/trash_info.h"
 #include "platform/posix/user_folders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -33,43 +34,53 @@ std::string joinedPath(const PathParts& parts, std::size_t folderCount) {
     return joined;
 }
 
-} // namespace
-
-bool deleteFile(const std::string& path) {
-    OpenedParent opened;
-    if (!openParent(path, false, opened)) return false;
-    // Flags 0: a folder is refused (EISDIR), as the Windows delete refuses one.
-    return ::unlinkat(opened.parentFd(), opened.name.c_str(), 0) == 0;
+// moveIntoTrash's answer: 0, or the errno of the step that failed.
+Status moved(int error) {
+    if (error != 0) return SystemError{error};
+    return {};
 }
 
-bool moveToTrash(const std::string& path) {
+} // namespace
+
+Status deleteFile(const std::string& path) {
+    OpenedParent opened;
+    if (Status status = openParent(path, false, opened); !status) return status;
+    // Flags 0: a folder is refused (EISDIR), as the Windows delete refuses one.
+    if (::unlinkat(opened.parentFd(), opened.name.c_str(), 0) != 0) return lastSystemError();
+    return {};
+}
+
+Status moveToTrash(const std::string& path) {
+    errno = 0;
     const PathParts parts = splitPath(absolutePath(path));
-    if (!parts.valid) return false;
+    if (!parts.valid) return SystemError{errno != 0 ? errno : EINVAL};
     const std::string original = joinedPath(parts, parts.folders.size()) + "/" + parts.name;
     OpenedParent opened;
-    if (!openParent(original, true, opened)) return false;
+    if (Status status = openParent(original, true, opened); !status) return status;
     struct stat st {};
-    if (::fstatat(opened.parentFd(), opened.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(st.st_mode))
-        return false;
+    if (::fstatat(opened.parentFd(), opened.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastSystemError();
+    if (S_ISDIR(st.st_mode)) return SystemError{EISDIR};
 
     const std::time_t now = std::time(nullptr);
     bool otherDevice = false;
     const std::optional<std::string> dataHome = userFolder(UserFolder::DataHome);
-    if (!dataHome) return false;
+    if (!dataHome) return SystemError{ENOENT};
+    errno = 0;
     if (auto home = openHomeTrash(*dataHome, st.st_dev, otherDevice))
-        return moveIntoTrash(*home, opened.parentFd(), opened.name, original, now) == 0;
+        return moved(moveIntoTrash(*home, opened.parentFd(), opened.name, original, now));
     // A home trash that could not be made is a failure, not a reason to use another trash.
-    if (!otherDevice) return false;
+    if (!otherDevice) return lastSystemError();
 
     // Never copied across devices: the file goes to its own volume's trash or nowhere.
     const std::size_t top = topdirIndex(opened.devices, st.st_dev);
-    if (top >= opened.levels.size()) return false;
+    if (top >= opened.levels.size()) return SystemError{EXDEV};
+    errno = 0;
     const auto volume = openVolumeTrash(opened.levels[top].get(), ::getuid());
-    if (!volume) return false;
+    if (!volume) return lastSystemError();
     const std::string topdir = top == 0 ? "/" : joinedPath(parts, top);
-    return moveIntoTrash(*volume, opened.parentFd(), opened.name,
-                         relativeToTopdir(original, topdir), now) == 0;
+    return moved(moveIntoTrash(*volume, opened.parentFd(), opened.name,
+                               relativeToTopdir(original, topdir), now));
 }
 
 } // namespace pellmora::platform

@@ -91,26 +91,26 @@ std::optional<UniqueFd> openResolvedParent(const PathParts& parts) {
 
 } // namespace
 
-bool openParent(const std::string& path, bool keepChain, OpenedParent& out) {
+Status openParent(const std::string& path, bool keepChain, OpenedParent& out) {
     out = OpenedParent{};
     PathParts parts = splitPath(path);
-    if (!parts.valid) return false;
+    if (!parts.valid) return SystemError{EINVAL};
     if (!keepChain) {
         if (auto parent = openResolvedParent(parts)) {
-            if (!parent->valid()) return false;
+            if (!parent->valid()) return lastSystemError();
             out.levels.push_back(std::move(*parent));
             out.name = std::move(parts.name);
-            return true;
+            return {};
         }
     }
     if (!addLevel(UniqueFd(::open(parts.absolute ? "/" : ".", kWalkFlags)), keepChain, out))
-        return false;
+        return lastSystemError();
     for (const std::string& folder : parts.folders) {
         UniqueFd next(::openat(out.parentFd(), folder.c_str(), kWalkFlags));
-        if (!addLevel(std::move(next), keepChain, out)) return false;
+        if (!addLevel(std::move(next), keepChain, out)) return lastSystemError();
     }
     out.name = std::move(parts.name);
-    return true;
+    return {};
 }
 
 } // namespace pellmora::platform

@@ -1,6 +1,8 @@
 #pragma once
 // Opening the folder that holds a listed path without following a symbolic link in any of
 // its folders, so a link planted in the path can never redirect a delete or a trash move.
+#include "platform/result.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -47,8 +49,8 @@ struct OpenedParent {
     int parentFd() const { return levels.back().get(); }
 };
 
-// Opens each folder with O_NOFOLLOW; false when a folder is missing, not a folder, or a
-// symbolic link.
-bool openParent(const std::string& path, bool keepChain, OpenedParent& out);
+// Opens each folder with O_NOFOLLOW; fails when a folder is missing, not a folder, or a
+// symbolic link (ELOOP), or the path is refused by splitPath (EINVAL).
+Status openParent(const std::string& path, bool keepChain, OpenedParent& out);
 
 } // namespace pellmora::platform

@@ -8,6 +8,6 @@ struct FileDeleter::Held {};
 FileDeleter::FileDeleter() = default;
 FileDeleter::~FileDeleter() = default;
 
-bool FileDeleter::deleteFile(const std::string& path) { return platform::deleteFile(path); }
+Status FileDeleter::deleteFile(const std::string& path) { return platform::deleteFile(path); }
 
 } // namespace pellmora::platform

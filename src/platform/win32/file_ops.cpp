@@ -22,36 +22,44 @@ bool passesThroughReparsePoint(const std::wstring& path) {
     return false;
 }
 
-// The path as the wide calls take it; nothing when it can't name the file exactly or
+// ERROR_STOPPED_ON_SYMLINK, which MinGW's headers don't name.
+constexpr int kStoppedOnLink = 681;
+
+// The path as the wide calls take it; refused when it can't name the file exactly or
 // leads through a reparse point.
-std::optional<std::wstring> removablePath(const std::string& path) {
+Result<std::wstring> removablePath(const std::string& path) {
     auto wide = win32::toUtf16(path);
-    if (!wide || wide->empty() || passesThroughReparsePoint(*wide)) return std::nullopt;
-    return wide;
+    if (!wide || wide->empty()) return SystemError{ERROR_INVALID_NAME};
+    if (passesThroughReparsePoint(*wide)) return SystemError{kStoppedOnLink};
+    return std::move(*wide);
 }
 
 } // namespace
 
-bool deleteFile(const std::string& path) {
+Status deleteFile(const std::string& path) {
     const auto wide = removablePath(path);
-    return wide && ::DeleteFileW(wide->c_str()) != 0;
+    if (!wide) return wide.error();
+    if (!::DeleteFileW(wide->c_str())) return lastSystemError();
+    return {};
 }
 
 // The shell's delete with undo: the file goes to the Recycle Bin, unasked and without a
 // progress window (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT, 0x54). The shell reads
 // "*" and "?" as wildcards and would take every file they match, so a path holding one
 // is refused; no file name can hold either.
-bool moveToTrash(const std::string& path) {
-    if (path.find_first_of("*?") != std::string::npos) return false;
+Status moveToTrash(const std::string& path) {
+    if (path.find_first_of("*?") != std::string::npos) return SystemError{ERROR_INVALID_NAME};
     auto from = removablePath(path);
-    if (!from) return false;
+    if (!from) return from.error();
     from->append(2, L'\0'); // a list of one name, closed by an empty name
     SHFILEOPSTRUCTW request{};
     request.hwnd = nullptr;
     request.wFunc = FO_DELETE;
     request.pFrom = from->c_str();
     request.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
-    return ::SHFileOperationW(&request) == 0;
+    // The shell answers with an error code of its own, not through GetLastError.
+    if (const int error = ::SHFileOperationW(&request); error != 0) return SystemError{error};
+    return {};
 }
 
 } // namespace pellmora::platform

@@ -10,10 +10,10 @@ namespace pellmora::platform {
 // escaping. The batch file runs under the command interpreter, its window hidden.
 // CreateProcessW is what WinExec does (a command line, SW_HIDE through the start-up
 // information), minus the ANSI code page, which can't hold every folder name.
-bool startScript(const std::string& path) {
-    if (path.empty() || path.find('"') != std::string::npos) return false;
+Status startScript(const std::string& path) {
+    if (path.empty() || path.find('"') != std::string::npos) return SystemError{ERROR_INVALID_NAME};
     auto command = win32::toUtf16("\"" + path + "\"");
-    if (!command) return false;
+    if (!command) return SystemError{ERROR_INVALID_NAME};
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -21,10 +21,10 @@ bool startScript(const std::string& path) {
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &process))
-        return false;
+        return lastSystemError();
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    return true;
+    return {};
 }
 
 } // namespace pellmora::platform

@@ -55,15 +55,7 @@ std::wstring wide(const std::string& text) { return win32::toUtf16(text).value_o
 } // namespace
 
 std::string oleErrorMessage(HRESULT code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = n > 0 && buffer ? toUtf8(std::wstring_view(buffer, n)) : std::string();
-    if (buffer) ::LocalFree(buffer);
-    // The status line shows one line: the system's text ends in a full stop and CR LF.
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.'))
-        text.pop_back();
+    const std::string text = systemText(static_cast<unsigned long>(code));
     if (!text.empty()) return text;
     char fallback[32];
     std::snprintf(fallback, sizeof fallback, "OLE error %.8lX", static_cast<unsigned long>(code));

@@ -16,4 +16,8 @@ std::optional<std::wstring> toUtf16(std::string_view utf8);
 
 std::string toUtf8(std::wstring_view utf16);
 
+// The system's text for an error code as one line, without its full stop; empty when it
+// has none.
+std::string systemText(unsigned long code);
+
 } // namespace pellmora::platform::win32
