@@ -113,13 +113,6 @@ TFTamrix::TFTamrix(QWidget* parent)
     // The drive picker shows the drive of wherever the folder picker goes.
     connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
             [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
-    // The browser makes the widget that takes a page's focus only when a page loads, and a
-    // new widget joins the end of the Tab order: put it back after the found list.
-    connect(WebBrowser2, &TWebBrowser::DocumentComplete, this, [this] {
-        QWidget* view = WebBrowser2->view();
-        if (QWidget* page = view ? view->focusProxy() : nullptr)
-            QWidget::setTabOrder(suiCheckListBox1, page);
-    });
     QStringList script;
     for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
         script << displayText(line);

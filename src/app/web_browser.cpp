@@ -39,11 +39,41 @@ void TWebBrowser::paintEvent(QPaintEvent*) {
 }
 
 #ifdef PELLMORA_HAS_WEBENGINE
+#include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+
+// The page lives in a native window of its own. A web view composites the whole
+// top-level window it sits in through OpenGL; in a window of its own, only the page
+// does, and every other repaint of the main window (the status line during a Search)
+// stays a cheap raster update instead of a full-window software render where there is
+// no GPU. The pane keeps its place in the Tab order; the page itself takes no keys (the
+// toolkit can't hand an embedded window the keyboard on X11), its links take clicks.
+QWidget* embeddedPage(QWidget* page, QWidget* pane) {
+    // The view draws through OpenGL only once a page loads, and a window that gets its
+    // first such widget is made anew, out of the pane it was embedded in. An idle,
+    // hidden OpenGL widget makes the window an OpenGL one from the start.
+    (new QOpenGLWidget(page))->hide();
+    // A widget of no size is never shown, whatever its window does; the pane sizes the
+    // window from then on.
+    page->resize(pane->size());
+    page->winId();
+    QWidget* container = QWidget::createWindowContainer(page->windowHandle(), pane);
+    container->setFocusPolicy(Qt::TabFocus);
+    return container;
+}
+
+} // namespace
+
 struct TWebBrowser::Engine {
+    // The page's own window: a top-level widget Qt doesn't delete with the pane, so the
+    // pane does, while the browser still runs.
+    std::unique_ptr<QWidget> page;
     QWebEngineView* view = nullptr;
     bool loading = false;
 };
@@ -54,9 +84,22 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_
     if (!rendererSandboxAvailable() && !unsandboxedLocalPagesForTests()) return;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_engine->view = new QWebEngineView(this);
-    layout->addWidget(m_engine->view);
-    setFocusProxy(m_engine->view);
+    // A platform without native child windows (offscreen) keeps the page in the window.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        m_engine->view = new QWebEngineView(this);
+        layout->addWidget(m_engine->view);
+        setFocusProxy(m_engine->view);
+    } else {
+        m_engine->page = std::make_unique<QWidget>();
+        auto* pageLayout = new QVBoxLayout(m_engine->page.get());
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        m_engine->view = new QWebEngineView(m_engine->page.get());
+        pageLayout->addWidget(m_engine->view);
+        QWidget* container = embeddedPage(m_engine->page.get(), this);
+        layout->addWidget(container);
+        setFocusProxy(container);
+    }
     // A page that can't be reached leaves the pane empty, not the browser's error page.
     m_engine->view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(m_engine->view, &QWebEngineView::loadStarted, this, [this] { m_engine->loading = true; });

@@ -11,6 +11,8 @@
 #include "lang/settings_store.h"
 
 #include <QAction>
+#include <QProcess>
+#include <QScreen>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -54,6 +56,7 @@ private slots:
     void paneKeepsTheStartLanguagesPageAfterASwitch();
     void scrollBarsGoOffOnceLoadingEnds();
     void pageFollowsTheFoundListInTheTabOrder();
+    void pageShowsInThePane();
 };
 
 void ProductPageTest::paneKeepsTheStartLanguagesPageAfterASwitch() {
@@ -86,8 +89,9 @@ void ProductPageTest::scrollBarsGoOffOnceLoadingEnds() {
     QCOMPARE(evaluate(view, "document.body.getAttribute('scroll')").toString(), QString("no"));
 }
 
-// The browser makes the widget that takes a page's focus only once the page shows; Tab
-// still goes from the found list to the page, then on to the page control.
+// The page sits in a window of its own inside the pane, which keeps its place in the Tab
+// order: from the found list to the pane, then on to the page control. Real key presses
+// from the X server, as a user's.
 void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
     test::WindowSandbox sandbox;
     test::TempTree site;
@@ -98,18 +102,47 @@ void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
     QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
     w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
     QVERIFY(complete.wait(15000));
-    w.suiCheckListBox1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.suiCheckListBox1));
-    const auto tabTo = [](const QWidget* holder, const char* from) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        const QWidget* focus = QApplication::focusWidget();
-        if (QTest::qWaitFor([&] { return holder->isAncestorOf(focus = QApplication::focusWidget()); }))
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto reaches = [](const QWidget* holder, const char* after) {
+        const QWidget* focus = nullptr;
+        if (QTest::qWaitFor([&] {
+                focus = QApplication::focusWidget();
+                return focus && (holder == focus || holder->isAncestorOf(focus));
+            }))
             return true;
-        qWarning("Tab from %s went to %s", from, focus ? focus->metaObject()->className() : "nothing");
+        qWarning("after %s, the focus is on %s", after, focus ? focus->metaObject()->className() : "nothing");
         return false;
     };
-    QVERIFY(tabTo(w.WebBrowser2, "the found list"));
-    QVERIFY(tabTo(w.suiPageControl1, "the page"));
+    const auto tab = [] { return QProcess::execute("xdotool", {"key", "Tab"}) == 0; };
+    w.suiCheckListBox1->setFocus();
+    QVERIFY(reaches(w.suiCheckListBox1, "focusing the found list"));
+    QVERIFY(tab());
+    QVERIFY(reaches(w.WebBrowser2, "Tab from the found list"));
+    QVERIFY(tab());
+    QVERIFY(reaches(w.suiPageControl1, "Tab from the pane"));
+}
+
+// Read back from the screen: the page's own window must be on it, inside the pane.
+void ProductPageTest::pageShowsInThePane() {
+    test::WindowSandbox sandbox;
+    test::TempTree site;
+    site.makeFile("index.html", "<html><body style='margin:0;background:#00ff00'></body></html>");
+    TFTamrix w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
+    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
+    QVERIFY(complete.wait(15000));
+    const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
+    const auto greenShare = [&] {
+        const QImage shot = w.screen()->grabWindow(w.winId()).toImage().copy(pane);
+        int green = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) green += shot.pixel(x, y) == qRgb(0, 255, 0);
+        return shot.isNull() ? 0.0 : double(green) / (shot.width() * shot.height());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(greenShare() > 0.9, 10000);
 }
 
 static pellmora::test::RegisterWindowTest<ProductPageTest> registration;

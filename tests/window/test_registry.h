@@ -8,8 +8,11 @@
 
 namespace pellmora::test {
 
-using TestFactory = std::function<std::unique_ptr<QObject>()>;
-std::vector<TestFactory>& windowTests();
+struct WindowTest {
+    const char* name; // the test class's name
+    std::function<std::unique_ptr<QObject>()> make;
+};
+std::vector<WindowTest>& windowTests();
 // Run once the application object exists, before the first test.
 std::vector<std::function<void()>>& windowTestSetup();
 
@@ -21,7 +24,7 @@ struct RegisterWindowTestSetup {
 
 template <typename T> struct RegisterWindowTest {
     RegisterWindowTest() {
-        windowTests().push_back([] { return std::make_unique<T>(); });
+        windowTests().push_back({T::staticMetaObject.className(), [] { return std::make_unique<T>(); }});
     }
 };
 
