@@ -4,6 +4,8 @@
 // a walk. A walk holds a bounded number of system handles however deep it goes: a folder
 // whose handle was given up is opened again, name by name from its nearest held
 // ancestor, when it is next used, and only if it is still the same folder.
+#include "platform/result.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,17 +58,20 @@ private:
 class Folder {
 public:
     // Opens a folder named by a full path (the top of a walk). Links in the path are
-    // followed, as the user named them. Nothing when it can't be entered or lies on a
-    // pseudo file system (proc, sysfs, ...).
-    static std::optional<Folder> open(const std::string& path);
+    // followed, as the user named them. Fails with the system's reason when it can't be
+    // entered, and with no reason (code 0) when it lies on a pseudo file system (proc,
+    // sysfs, ...), which is never entered.
+    static Result<Folder> open(const std::string& path);
 
     // Opens the sub-folder `name` of this folder without following a symbolic link.
-    // Nothing when it can't be entered, lies on a pseudo file system, or, with
-    // stayOnVolume, on another volume than this folder.
-    std::optional<Folder> openChild(std::string_view name, bool stayOnVolume) const;
+    // Fails with the system's reason when it can't be entered, and with no reason when
+    // it lies on a pseudo file system or, with stayOnVolume, on another volume than this
+    // folder.
+    Result<Folder> openChild(std::string_view name, bool stayOnVolume) const;
 
-    // Reads every entry once. An error part-way keeps what was read before it.
-    void read(FolderEntries& out) const;
+    // Reads every entry once. An error part-way keeps what was read before it and
+    // reports the system's reason.
+    Status read(FolderEntries& out) const;
 
     Folder(Folder&&) noexcept;
     Folder& operator=(Folder&&) noexcept;

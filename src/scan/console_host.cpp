@@ -91,6 +91,14 @@ void ConsoleSearchHost::processPendingEvents() {
     if (m_progress.enabled()) m_progress.tick(m_found, "found", m_status);
 }
 
+void ConsoleSearchHost::folderError(std::string_view path, std::string_view reason) {
+    m_progress.clear();
+    std::fprintf(m_progress.stream(), "pellmora-scan: cannot read '%.*s': %.*s\n",
+                 static_cast<int>(path.size()), path.data(), static_cast<int>(reason.size()),
+                 reason.data());
+    m_folderUnread = true;
+}
+
 // --- ConsoleRemovalHost ---------------------------------------------------------------
 
 ConsoleRemovalHost::ConsoleRemovalHost(PathList& found, Output output, ProgressLine& progress)

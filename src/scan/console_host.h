@@ -33,6 +33,7 @@ public:
     bool enabled() const { return m_enabled; }
     void tick(std::size_t count, const char* what, std::string_view text);
     void clear();
+    std::FILE* stream() const { return m_err; }
 
 private:
     std::FILE* m_err;
@@ -61,6 +62,11 @@ public:
     void setStatus(std::string_view text) override;
     void appendFound(std::string_view path) override;
     void processPendingEvents() override;
+    // Says so on standard error, as find does; the walk goes on.
+    void folderError(std::string_view path, std::string_view reason) override;
+
+    // Whether some folder of the walk could not be opened or read.
+    bool anyFolderUnread() const { return m_folderUnread; }
 
 private:
     std::string m_masks;
@@ -70,6 +76,7 @@ private:
     PathList* m_keep; // the list for a removal pass, or nothing
     std::size_t m_found = 0;
     std::string m_status; // kept only for the progress line
+    bool m_folderUnread = false;
 };
 
 class ConsoleRemovalHost final : public removal::RemovalHost {

@@ -32,6 +32,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             options.nulTerminated = true;
         } else if (arg == "--delete") {
             options.deleteFiles = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
         } else if (arg == "--version") {
@@ -59,6 +61,8 @@ std::string_view usageText() {
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"
+           "      --verbose   with --delete, also say on standard error why each delete (and\n"
+           "                  each trash move after it) failed\n"
            "      --cleanup-script\n"
            "                  print the exact script that Clear system writes and starts,\n"
            "                  and run nothing\n"
@@ -68,8 +72,11 @@ std::string_view usageText() {
            "Paths are written as their exact bytes. A progress line goes to standard error\n"
            "when it is a terminal.\n"
            "\n"
-           "Exit status: 0 done; 1 some listed files could not be removed (--delete);\n"
-           "2 bad usage or a FOLDER that does not exist.\n";
+           "A folder below FOLDER that can't be read is named on standard error, with the\n"
+           "system's reason, and the search goes on.\n"
+           "\n"
+           "Exit status: 0 done; 1 some folder could not be read, or some listed files could\n"
+           "not be removed (--delete); 2 bad usage or a FOLDER that does not exist.\n";
 }
 
 } // namespace pellmora::scan

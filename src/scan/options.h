@@ -16,6 +16,7 @@ struct ScanOptions {
     bool allVolumes = false;    // Search all instead of Search
     bool nulTerminated = false; // -0: every path and status text ends in NUL, not LF
     bool deleteFiles = false;   // run Delete all over the list afterwards
+    bool verbose = false;       // say why each failed delete failed
     bool help = false;
     bool version = false;
     bool cleanupScript = false;       // print the script Clear system writes, and run nothing

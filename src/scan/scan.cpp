@@ -2,6 +2,7 @@
 
 #include "lang/language.h"
 #include "platform/console.h"
+#include "platform/file_ops.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
@@ -45,13 +46,16 @@ std::optional<std::vector<std::string>> searchFolders(const ScanOptions& options
 // stays open for the next file of the same folder), noting every path that one of them
 // removed: a path listed twice reports its second attempt as failed although the first
 // one removed it.
+// With verbose, each failure's reason goes to the progress line's stream.
 class NotingRemover final : public removal::FileRemover {
 public:
+    NotingRemover(ProgressLine& progress, bool verbose) : m_progress(progress), m_verbose(verbose) {}
+
     bool deleteFile(const std::string& path) override {
-        return noted(path, m_system.deleteFile(path));
+        return noted(path, "delete", m_deleter.deleteFile(path));
     }
     bool recycleFile(const std::string& path) override {
-        return noted(path, m_system.recycleFile(path));
+        return noted(path, "move to the trash", platform::moveToTrash(path));
     }
     // Whether a path the pass left listed was never removed by any of its attempts.
     bool anyStayed(const PathList& left) const {
@@ -63,11 +67,19 @@ public:
     }
 
 private:
-    bool noted(const std::string& path, bool removed) {
-        if (removed) m_removed.append(path);
-        return removed;
+    bool noted(const std::string& path, const char* what, const platform::Status& status) {
+        if (status) {
+            m_removed.append(path);
+        } else if (m_verbose) {
+            m_progress.clear();
+            std::fprintf(m_progress.stream(), "pellmora-scan: cannot %s '%s': %s\n", what, path.c_str(),
+                         status.error().message().c_str());
+        }
+        return status.ok();
     }
-    removal::SystemRemover m_system;
+    ProgressLine& m_progress;
+    bool m_verbose;
+    platform::FileDeleter m_deleter; // a deleted file's folder stays open for the next
     PathList m_removed;
 };
 
@@ -97,11 +109,11 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     }
     progress.clear();
 
-    int code = kDone;
+    int code = searchHost.anyFolderUnread() ? kNotAllRemoved : kDone;
     if (options.deleteFiles) {
         lang::LangBase = lang::kEnglish;
         ConsoleRemovalHost removalHost(found, output, progress);
-        NotingRemover remover;
+        NotingRemover remover(progress, options.verbose);
         removal::RemoveFiles(removalHost, removal::RemovalMode::All, remover);
         progress.clear();
         if (remover.anyStayed(found)) code = kNotAllRemoved;

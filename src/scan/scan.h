@@ -8,7 +8,7 @@ namespace pellmora::scan {
 
 enum ExitCode : int {
     kDone = 0,
-    kNotAllRemoved = 1, // or the output could not be written
+    kNotAllRemoved = 1, // or a folder could not be read, or the output could not be written
     kBadUsage = 2,
 };
 

@@ -18,6 +18,12 @@ public:
     virtual void appendFound(std::string_view path) = 0;
     // Dispatches every queued window event; nested commands run inside it.
     virtual void processPendingEvents() = 0;
+    // A folder of the walk that could not be opened or read, and the system's reason. The
+    // walk goes on without it (or with what was read of it).
+    virtual void folderError(std::string_view path, std::string_view reason) {
+        (void)path;
+        (void)reason;
+    }
 
 protected:
     ~SearchHost() = default;

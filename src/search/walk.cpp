@@ -57,6 +57,7 @@ public:
     Walker(SearchHost& host, const WalkOptions& options) : m_host(host), m_options(options) {}
     void searchFolder(const std::string& folder, const FolderEntries& entries);
     void walkOpenFolder(const std::string& folder, const platform::Folder& dir);
+    void reportError(const std::string& path, const platform::SystemError& error);
 
 private:
     void searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
@@ -114,9 +115,14 @@ bool isWalkable(const FolderEntries& entries, std::size_t i) {
     return entries.has(i, platform::kDirectory) && (entries.flags(i) & skipped) == 0;
 }
 
+void Walker::reportError(const std::string& path, const platform::SystemError& error) {
+    if (error.hasReason()) m_host.folderError(path, error.message());
+}
+
 void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& dir) {
     FolderEntries entries;
-    dir.read(entries);
+    // What was read before an error is still searched.
+    if (auto read = dir.read(entries); !read) reportError(folder, read.error());
     searchFolder(folder, entries);
     PathBuffer path(folder);
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
@@ -126,6 +132,8 @@ void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& d
         if (sub.size() <= kMaxPath) {
             if (auto child = dir.openChild(entries.name(i), m_options.stayOnVolume))
                 walkOpenFolder(sub, *child);
+            else
+                reportError(sub, child.error());
         }
         if (m_host.stopRequested()) break;
         m_host.processPendingEvents();
@@ -134,14 +142,14 @@ void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& d
 
 } // namespace
 
-void SearchFolder(SearchHost& host, const std::string& folder, const FolderEntries& entries) {
-    Walker(host, {}).searchFolder(folder, entries);
-}
-
 bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& options) {
+    Walker walker(host, options);
     auto dir = platform::Folder::open(folder);
-    if (!dir) return false;
-    Walker(host, options).walkOpenFolder(folder, *dir);
+    if (!dir) {
+        walker.reportError(folder, dir.error());
+        return false;
+    }
+    walker.walkOpenFolder(folder, *dir);
     return true;
 }
 

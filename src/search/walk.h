@@ -8,18 +8,14 @@
 
 namespace pellmora::search {
 
-// One folder pass: the typed masks in their order, then every checked built-in mask in
-// list order, each over the folder's files. Every occurrence of a mask lists its hits,
-// so a file matching two masks is listed twice.
-void SearchFolder(SearchHost& host, const std::string& folder,
-                  const platform::FolderEntries& entries);
-
 struct WalkOptions {
     bool stayOnVolume = false; // Search all never leaves the volume it walks
 };
 
 // Walks folder and every folder below it that can be entered, depth first. Hidden
-// sub-folders are never entered and symbolic links never followed. False when folder
+// sub-folders are never entered and symbolic links never followed. A folder that can't be
+// opened or read is reported to the host's folderError with the system's reason (one
+// never entered on purpose, such as a pseudo file system, is not). False when folder
 // itself can't be entered: then nothing is searched, listed or shown.
 bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& options = {});
 

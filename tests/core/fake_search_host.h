@@ -13,8 +13,9 @@ public:
     std::string maskText = "*.tmp,*.~*";
     std::vector<std::pair<std::string, bool>> builtins;
     bool stop = false;
-    std::vector<std::string> log;   // "status X", "append X", "events"
+    std::vector<std::string> log;   // "status X", "append X", "events", "folderError X"
     std::vector<std::string> found;
+    std::vector<std::pair<std::string, std::string>> folderErrors; // path, reason
     // Runs inside every dispatch of pending events, as a nested command would.
     std::function<void(FakeSearchHost&)> onEvents;
 
@@ -27,6 +28,10 @@ public:
     void appendFound(std::string_view path) override {
         log.push_back("append " + std::string(path));
         found.emplace_back(path);
+    }
+    void folderError(std::string_view path, std::string_view reason) override {
+        log.push_back("folderError " + std::string(path));
+        folderErrors.emplace_back(path, reason);
     }
     void processPendingEvents() override {
         log.push_back("events");

@@ -137,7 +137,14 @@ TEST(WalkFolder, FolderThatCannotBeEnteredShowsAndListsNothing) {
     FakeSearchHost host;
     EXPECT_FALSE(WalkFolder(host, tree.path("missing")));
     EXPECT_FALSE(WalkFolder(host, tree.path("file.tmp")));
-    EXPECT_TRUE(host.log.empty());
+    EXPECT_TRUE(host.statuses().empty());
+    EXPECT_TRUE(host.found.empty());
+    // Each says why, in the system's words.
+    ASSERT_EQ(host.folderErrors.size(), 2u);
+    EXPECT_EQ(host.folderErrors[0].first, tree.path("missing"));
+    EXPECT_EQ(host.folderErrors[1].first, tree.path("file.tmp"));
+    EXPECT_NE(host.folderErrors[0].second, host.folderErrors[1].second);
+    EXPECT_FALSE(host.folderErrors[0].second.empty());
 }
 
 TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
@@ -158,6 +165,10 @@ TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
     ASSERT_FALSE(removed.empty());
     EXPECT_EQ(host.found.size(), 2u);
     EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(removed + "/x.tmp")), 0);
+    // The folder that vanished between listing and entering is named, with a reason.
+    ASSERT_EQ(host.folderErrors.size(), 1u);
+    EXPECT_EQ(host.folderErrors[0].first, tree.path(removed));
+    EXPECT_FALSE(host.folderErrors[0].second.empty());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
+#include "posix/as_user.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <dirent.h>
 #include <filesystem>
@@ -123,14 +126,28 @@ TEST(WalkFolder, UnreadableFolderIsSkippedWithEverythingBelowIt) {
         expected.push_back(tree.path(folders[i] + "/deep/x.tmp"));
     }
     EXPECT_EQ(found, expected);
+
+    // The folder left out is the one error of the walk, with the system's reason.
+    const std::vector<std::pair<std::string, std::string>> errors = {
+        {tree.path(folders.front()), std::strerror(EACCES)}};
+    fs::permissions(tree.path(folders.front()), fs::perms::none);
+    const int reported = test::exitStatusAsUser(test::kNobody, [&] {
+        FakeSearchHost host;
+        WalkFolder(host, tree.root());
+        return host.folderErrors == errors ? 0 : 1;
+    });
+    fs::permissions(tree.path(folders.front()), open);
+    EXPECT_EQ(reported, 0);
 }
 
+// A folder never entered on purpose is no error of the system: nothing is reported.
 TEST(WalkFolder, PseudoFileSystemsAreNeverEntered) {
     FakeSearchHost host;
     host.maskText = "*";
     EXPECT_FALSE(WalkFolder(host, "/proc"));
     EXPECT_FALSE(WalkFolder(host, "/sys"));
     EXPECT_TRUE(host.found.empty());
+    EXPECT_TRUE(host.folderErrors.empty());
 }
 
 // What the walk must list for "*.tmp": a folder's own matching files in listing order,

@@ -20,7 +20,7 @@ TEST(ScanOptions, ArgumentTable) {
         {{},
          [](const ScanOptions& o) {
              return o.masks == "*.tmp,*.~*" && o.builtinMasks && !o.allVolumes &&
-                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && o.folders.empty();
+                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && !o.verbose && o.folders.empty();
          },
          "defaults: the start-up masks, the current folder"},
         {{"--masks", "*.bak,"},
@@ -52,6 +52,9 @@ TEST(ScanOptions, ArgumentTable) {
          [](const ScanOptions& o) { return o.folders == std::vector<std::string>{"-"}; },
          "a lone dash is a folder name"},
         {{"--all-volumes"}, [](const ScanOptions& o) { return o.allVolumes; }, "Search all"},
+        {{"--delete", "--verbose"},
+         [](const ScanOptions& o) { return o.deleteFiles && o.verbose; },
+         "--verbose"},
         {{"--help"}, [](const ScanOptions& o) { return o.help; }, "--help"},
         {{"-h"}, [](const ScanOptions& o) { return o.help; }, "-h"},
         {{"--version"}, [](const ScanOptions& o) { return o.version; }, "--version"},

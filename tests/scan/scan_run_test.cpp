@@ -9,7 +9,9 @@
 #include "search/walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -222,6 +224,7 @@ TEST_F(ScanDelete, AFileThatStaysMakesTheExitStatusOne) {
 // As an ordinary user, a file in another user's folder that lets it be listed but not
 // entered: its delete and its trash fail, and even asking whether it is still there is
 // refused. It stays, and the exit status says so.
+// With --verbose each failed step says why on standard error; without it, nothing does.
 TEST_F(ScanDelete, AFileInAnotherUsersUnenterableFolderStaysAndTheExitStatusIsOne) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
     TempTree tree;
@@ -232,16 +235,57 @@ TEST_F(ScanDelete, AFileInAnotherUsersUnenterableFolderStaysAndTheExitStatusIsOn
                                      fs::perms::others_exec);
     fs::permissions(tree.path("theirs"),
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string stuck = tree.path("theirs/stuck.bak");
+    const std::string denied = std::strerror(EACCES);
+    for (const bool verbose : {false, true}) {
+        const std::string reasons =
+            verbose ? "pellmora-scan: cannot delete '" + stuck + "': " + denied + "\n" +
+                          "pellmora-scan: cannot move to the trash '" + stuck + "': " + denied + "\n"
+                    : "";
+        const int status = test::exitStatusAsUser(test::kNobody, [&] {
+            ScanOptions options = optionsFor({tree.root()});
+            options.deleteFiles = true;
+            options.verbose = verbose;
+            const RunResult run = runCaptured(options);
+            const bool defeated = run.out.find("Del" + stuck + "Defeated\n") != std::string::npos;
+            if (!defeated) return 98;
+            if (run.err != reasons) {
+                std::fprintf(stderr, "standard error: %s\n", run.err.c_str());
+                return 97;
+            }
+            return run.code;
+        });
+        EXPECT_EQ(status, kNotAllRemoved) << "verbose " << verbose;
+        EXPECT_TRUE(fs::exists(stuck));
+    }
+}
+
+// A folder that can't be read is named on standard error as find names it; everything
+// else is still listed, and the exit status is 1.
+TEST(ScanRun, AnUnreadableFolderIsNamedWithItsReasonAndMakesTheExitStatusOne) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+    TempTree tree;
+    tree.make({"a.tmp", "locked/b.tmp", "open/c.tmp"});
+    namespace fs = std::filesystem;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    for (const char* name : {"", "open"}) fs::permissions(tree.path(name), open);
+    fs::permissions(tree.path("locked"), fs::perms::none);
+    const std::string expectedErr =
+        "pellmora-scan: cannot read '" + tree.path("locked") + "': " + std::strerror(EACCES) + "\n";
+    const std::string expectedOut = joined({tree.path("a.tmp"), tree.path("a.tmp"),
+                                            tree.path("open/c.tmp"), tree.path("open/c.tmp")}, '\n');
     const int status = test::exitStatusAsUser(test::kNobody, [&] {
-        ScanOptions options = optionsFor({tree.root()});
-        options.deleteFiles = true;
-        const RunResult run = runCaptured(options);
-        const bool defeated =
-            run.out.find("Del" + tree.path("theirs/stuck.bak") + "Defeated\n") != std::string::npos;
-        return defeated ? run.code : 98;
+        const RunResult run = runCaptured(optionsFor({tree.root()}));
+        if (run.out != expectedOut) return 98;
+        if (run.err != expectedErr) {
+            std::fprintf(stderr, "standard error: %s\n", run.err.c_str());
+            return 97;
+        }
+        return run.code;
     });
+    fs::permissions(tree.path("locked"), open);
     EXPECT_EQ(status, kNotAllRemoved);
-    EXPECT_TRUE(fs::exists(tree.path("theirs/stuck.bak")));
 }
 
 } // namespace

@@ -118,7 +118,9 @@ TEST(WindowsListing, AReparsePointIsNeverEnteredNorDeletedThrough) {
         EXPECT_TRUE(entries.has(i, kReparse));
     }
     EXPECT_TRUE(listed);
-    EXPECT_FALSE(folder->openChild(linked->name, false));
+    const auto child = folder->openChild(linked->name, false);
+    ASSERT_FALSE(child);
+    EXPECT_FALSE(child.error().hasReason()); // left out on purpose: no error of the system
 
     FakeSearchHost host;
     host.maskText = marker;
@@ -150,11 +152,23 @@ TEST(WindowsListing, DriveRootOpensAndListsNoDotEntriesFilesAndFoldersAreNotOpen
     }
     TempTree tree;
     tree.make({"file.tmp", "empty/"});
-    EXPECT_FALSE(Folder::open(tree.path("file.tmp")));
-    EXPECT_FALSE(Folder::open(tree.path("missing")));
+    // Each refusal carries the system's reason, in its words on one line.
+    const auto notAFolder = Folder::open(tree.path("file.tmp"));
+    ASSERT_FALSE(notAFolder);
+    EXPECT_TRUE(notAFolder.error().hasReason()); // the listing's own reason, whichever it gives
+    const auto missing = Folder::open(tree.path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().code == ERROR_FILE_NOT_FOUND ||
+                missing.error().code == ERROR_PATH_NOT_FOUND)
+        << missing.error().code;
+    const std::string text = missing.error().message();
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of(".\r\n", text.size() - 1), std::string::npos) << text;
     auto folder = Folder::open(tree.root());
     ASSERT_TRUE(folder);
-    EXPECT_FALSE(folder->openChild("file.tmp", false));
+    const auto fileChild = folder->openChild("file.tmp", false);
+    ASSERT_FALSE(fileChild);
+    EXPECT_EQ(fileChild.error().code, ERROR_DIRECTORY);
     auto empty = folder->openChild("empty", true);
     ASSERT_TRUE(empty);
     empty->read(entries);

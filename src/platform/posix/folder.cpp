@@ -98,11 +98,14 @@ std::shared_ptr<Node> makeNode(int fd, dev_t device, std::shared_ptr<Node> paren
 
 // Opens a folder whose handle was given up again, one name at a time from its nearest
 // held ancestor, never through a symbolic link. Each folder must still be the one the
-// walk entered; -1 when one is gone or was replaced.
+// walk entered; -1 (and errno set) when one is gone or was replaced.
 int reopen(Node& node) {
     std::vector<Node*> chain;
     for (Node* n = &node; n->fd < 0; n = n->parent.get()) {
-        if (!n->parent) return -1;
+        if (!n->parent) {
+            errno = EBADF;
+            return -1;
+        }
         chain.push_back(n);
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -113,6 +116,7 @@ int reopen(Node& node) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || st.st_dev != n.device || st.st_ino != n.inode) {
             ::close(fd);
+            errno = ENOENT; // the folder the walk entered is no longer there
             return -1;
         }
         n.fd = fd;
@@ -123,19 +127,21 @@ int reopen(Node& node) {
 
 int handleOf(Node& node) { return node.fd >= 0 ? node.fd : reopen(node); }
 
-// Takes ownership of fd. A folder on a pseudo file system is never entered.
-std::shared_ptr<Node> adopt(int fd, std::shared_ptr<Node> parent, std::string_view name,
-                            bool stayOnVolume) {
-    if (fd < 0) return nullptr;
+// Takes ownership of fd, -1 (with errno) when the open failed. A folder on a pseudo file
+// system is never entered: that fails with no reason.
+Result<std::shared_ptr<Node>> adopt(int fd, std::shared_ptr<Node> parent, std::string_view name,
+                                    bool stayOnVolume) {
+    if (fd < 0) return lastSystemError();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        const SystemError error = lastSystemError();
         ::close(fd);
-        return nullptr;
+        return error;
     }
     const bool crossesMount = !parent || parent->device != st.st_dev;
     if ((crossesMount && parent && stayOnVolume) || (crossesMount && isPseudoFileSystem(fd))) {
         ::close(fd);
-        return nullptr;
+        return SystemError{};
     }
     return makeNode(fd, st.st_dev, std::move(parent), name);
 }
@@ -194,16 +200,16 @@ Folder::Folder(Folder&&) noexcept = default;
 Folder& Folder::operator=(Folder&&) noexcept = default;
 Folder::~Folder() = default;
 
-std::optional<Folder> Folder::open(const std::string& path) {
+Result<Folder> Folder::open(const std::string& path) {
     auto node = adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), nullptr, {}, false);
-    if (!node) return std::nullopt;
-    return Folder(std::make_unique<Native>(Native{std::move(node)}));
+    if (!node) return node.error();
+    return Folder(std::make_unique<Native>(Native{std::move(*node)}));
 }
 
-std::optional<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const {
+Result<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const {
     const std::shared_ptr<Node>& self = m_native->node;
     const int parentFd = handleOf(*self);
-    if (parentFd < 0) return std::nullopt;
+    if (parentFd < 0) return lastSystemError();
     const std::string child(name);
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     // Most sub-folders lie on their parent's volume: then one call opens them and
@@ -212,24 +218,26 @@ std::optional<Folder> Folder::openChild(std::string_view name, bool stayOnVolume
     if (const int fd = openOnSameMount(parentFd, child.c_str(), flags); fd >= 0) {
         node = makeNode(fd, self->device, self, child);
     } else if (fd != kMountPoint && fd != kUnsupported) {
-        return std::nullopt;
+        return lastSystemError();
     } else {
-        node = adopt(::openat(parentFd, child.c_str(), flags), self, child, stayOnVolume);
-        if (!node) return std::nullopt;
+        auto adopted = adopt(::openat(parentFd, child.c_str(), flags), self, child, stayOnVolume);
+        if (!adopted) return adopted.error();
+        node = std::move(*adopted);
     }
     return Folder(std::make_unique<Native>(Native{std::move(node)}));
 }
 
-void Folder::read(FolderEntries& out) const {
+Status Folder::read(FolderEntries& out) const {
     out.clear();
     const int fd = handleOf(*m_native->node);
-    if (fd < 0) return;
-    if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return;
+    if (fd < 0) return lastSystemError();
+    if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return lastSystemError();
     m_native->readBefore = true;
     alignas(LinuxDirent64) char buffer[64 * 1024];
     for (;;) {
         const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) return; // the end, or an error that keeps what was read
+        if (n == 0) return {};
+        if (n < 0) return lastSystemError(); // what was read before stays
         for (long offset = 0; offset < n;) {
             const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + offset);
             offset += entry->d_reclen;

@@ -51,17 +51,18 @@ DWORD attributesOf(const std::string& path) {
     return wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
-// Starts the folder's listing; nothing when the folder can't be listed.
-std::unique_ptr<Folder::Native> enter(std::string path) {
+// Starts the folder's listing; fails when the folder can't be listed.
+Result<std::unique_ptr<Folder::Native>> enter(std::string path) {
     auto native = std::make_unique<Folder::Native>();
     native->path = std::move(path);
     native->pending = findFirst(native->path, native->first);
     if (native->pending != INVALID_HANDLE_VALUE) return native;
     // A drive root has no "." entry, so an empty one lists nothing at all.
-    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    const SystemError error = lastSystemError();
+    if (error.code != ERROR_FILE_NOT_FOUND) return error;
     const DWORD attributes = attributesOf(native->path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return nullptr;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastSystemError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return SystemError{ERROR_DIRECTORY};
     return native;
 }
 
@@ -72,26 +73,26 @@ Folder::Folder(Folder&&) noexcept = default;
 Folder& Folder::operator=(Folder&&) noexcept = default;
 Folder::~Folder() = default;
 
-std::optional<Folder> Folder::open(const std::string& path) {
+Result<Folder> Folder::open(const std::string& path) {
     auto native = enter(path);
-    if (!native) return std::nullopt;
-    return Folder(std::move(native));
+    if (!native) return native.error();
+    return Folder(std::move(*native));
 }
 
 // A folder of another volume is mounted through a reparse point, which is never entered,
 // so every child stays on its parent's volume whatever stayOnVolume says.
-std::optional<Folder> Folder::openChild(std::string_view name, bool) const {
+Result<Folder> Folder::openChild(std::string_view name, bool) const {
     std::string path = joinPath(m_native->path, name);
     const DWORD attributes = attributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return std::nullopt;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastSystemError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return SystemError{ERROR_DIRECTORY};
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return SystemError{}; // never entered
     auto native = enter(std::move(path));
-    if (!native) return std::nullopt;
-    return Folder(std::move(native));
+    if (!native) return native.error();
+    return Folder(std::move(*native));
 }
 
-void Folder::read(FolderEntries& out) const {
+Status Folder::read(FolderEntries& out) const {
     out.clear();
     WIN32_FIND_DATAW data;
     HANDLE find = std::exchange(m_native->pending, INVALID_HANDLE_VALUE);
@@ -99,13 +100,21 @@ void Folder::read(FolderEntries& out) const {
         data = m_native->first;
     } else {
         find = findFirst(m_native->path, data);
-        if (find == INVALID_HANDLE_VALUE) return;
+        if (find == INVALID_HANDLE_VALUE) {
+            // An empty drive root lists nothing at all, not even ".".
+            const SystemError error = lastSystemError();
+            if (error.code == ERROR_FILE_NOT_FOUND) return {};
+            return error;
+        }
     }
     do {
         if (!isDotEntry(data.cFileName))
             out.add(win32::toUtf8(data.cFileName), entryFlags(data.dwFileAttributes));
     } while (::FindNextFileW(find, &data));
+    const SystemError ended = lastSystemError();
     ::FindClose(find);
+    if (ended.code == ERROR_NO_MORE_FILES) return {};
+    return ended;
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
