@@ -11,7 +11,8 @@ and paints, has not been busy for 0.4 s. One warm-up Search, then RUNS timed one
 after bare `find TREE`, so both come from the same minutes. Run as root, the program runs
 as NAME (default nobody), as a user does: Chromium's renderer runs only in its sandbox.
 Prints "name value" lines, one each per run: search_s (click to idle), search_cpu_s (the
-main thread's processor time meanwhile), find_s and find_cpu_s (its processor time);
+main thread's processor time meanwhile), search_all_cpu_s (that of all the program's
+processes and threads, the renderer's included), find_s and find_cpu_s (its processor time);
 on a machine others load, the processor times tell more than the wall times.
 """
 import argparse
@@ -38,6 +39,23 @@ def main_thread_ns(pid):
     with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
         ran, waited = (int(n) for n in f.read().split()[:2])
     return ran, ran + waited
+
+
+def session_cpu_s(session):
+    """Processor seconds of every process of a session, all their threads (the program,
+    its renderer's threads, the browser's helper processes)."""
+    total = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:  # fields from the state on: sid is the 6th of stat
+            total += int(fields[11]) + int(fields[12])
+    return total / os.sysconf("SC_CLK_TCK")
 
 
 def wait_idle(pid, since, timeout=600):
@@ -89,9 +107,10 @@ class Program:
     def search(self):
         left, top, _, _ = self.x.geometry(self.id)
         self.x.xdotool("mousemove", left + SEARCH[0], top + SEARCH[1])
-        start = time.perf_counter()
+        start, start_all = time.perf_counter(), session_cpu_s(self.process.pid)
         self.x.xdotool("click", 1)
         seconds, cpu = wait_idle(self.process.pid, start)
+        self.all_cpu = session_cpu_s(self.process.pid) - start_all
         self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
         wait_idle(self.process.pid, time.perf_counter())
         return seconds, cpu
@@ -131,7 +150,8 @@ def main():
         for _ in range(args.runs):
             print("find_s %.4f\nfind_cpu_s %.4f" % timed_find(args.tree), flush=True)
             seconds, cpu = program.search()
-            print("search_s %.4f\nsearch_cpu_s %.4f" % (seconds, cpu), flush=True)
+            print("search_s %.4f\nsearch_cpu_s %.4f\nsearch_all_cpu_s %.4f" % (seconds, cpu, program.all_cpu),
+                  flush=True)
     finally:
         if program:
             program.close()
