@@ -1,5 +1,7 @@
 #include "platform/hive_format.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -10,10 +12,6 @@ namespace {
 constexpr std::string_view kHeader = "Pellmora hive 1";
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
@@ -172,14 +170,14 @@ std::optional<RegValue> parseData(std::string_view text) {
 // FNV-1a over the name's bytes with ASCII letters folded, mixed with the owner's index.
 std::uint64_t nameHash(std::string_view name, std::size_t owner) {
     std::uint64_t hash = 0xcbf29ce484222325u ^ (owner * 0x9e3779b97f4a7c15u);
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 0x100000001b3u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001b3u;
     return hash;
 }
 
 } // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 bool isValidKeyPath(std::string_view path) {

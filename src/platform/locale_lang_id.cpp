@@ -1,5 +1,7 @@
 #include "platform/locale_lang_id.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -55,13 +57,6 @@ template <std::size_t N> const NamedId* findName(const NamedId (&table)[N], std:
     return found == std::end(table) ? nullptr : found;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -112,11 +107,11 @@ std::uint16_t langIdFromLocaleName(std::string_view name) {
     name = name.substr(0, name.find('.'));
     const std::size_t separator = name.find_first_of("_-");
     std::string language(name.substr(0, separator));
-    std::transform(language.begin(), language.end(), language.begin(), lower);
+    std::transform(language.begin(), language.end(), language.begin(), asciiLower);
     if (separator != std::string_view::npos) {
         std::string key = language + "_" + std::string(name.substr(separator + 1));
         std::transform(key.begin() + static_cast<std::ptrdiff_t>(language.size()), key.end(),
-                       key.begin() + static_cast<std::ptrdiff_t>(language.size()), upper);
+                       key.begin() + static_cast<std::ptrdiff_t>(language.size()), asciiUpper);
         if (const NamedId* found = findName(territoryIds, key)) return found->id;
     }
     const NamedId* found = findName(languageIds, language);

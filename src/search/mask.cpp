@@ -1,5 +1,7 @@
 #include "search/mask.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,45 +22,8 @@ constexpr std::size_t kInlineWords = 8;
 constexpr std::size_t kMaxNameCharacters = 255;
 
 char32_t decodeNext(std::string_view text, std::size_t& pos) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byteAt(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF; // allowed range of the second byte
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    }
-    if (length == 0 || pos + length > text.size()) {
-        ++pos;
-        return kRawByte + lead;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned next = byteAt(pos + i);
-        if (next < low || next > high) {
-            ++pos;
-            return kRawByte + lead;
-        }
-        low = 0x80;
-        high = 0xBF;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    pos += length;
-    return cp;
+    if (const auto c = platform::decodeUtf8(text, pos)) return *c;
+    return kRawByte + static_cast<unsigned char>(text[pos++]);
 }
 
 char32_t foldLatinExtendedA(char32_t c) {
@@ -143,7 +108,7 @@ bool none(std::span<const std::uint64_t> bits) {
 }
 
 std::uint64_t foldAscii(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    return static_cast<unsigned char>(platform::asciiLower(static_cast<char>(byte)));
 }
 
 // Whether a name whose key holds `bits` (of which `ascii` bytes run ASCII) can end, or
@@ -165,10 +130,8 @@ Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const std::size_t i = fromEnd ? bytes.size() - 1 - k : k;
         const std::size_t j = fromEnd ? folded.size() - 1 - k : k;
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80) return Fit::Unsure;
-        if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
-        if (byte != static_cast<unsigned char>(folded[j])) return Fit::No;
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return Fit::Unsure;
+        if (platform::asciiLower(bytes[i]) != folded[j]) return Fit::No;
     }
     return Fit::Yes;
 }

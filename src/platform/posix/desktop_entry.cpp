@@ -20,21 +20,6 @@ bool isCarried(std::string_view text) {
     return isValidUtf8(text);
 }
 
-// The length of the sequence that lead starts and the smallest code point it may encode;
-// zero length for a byte that can't start one.
-struct Lead {
-    std::size_t length;
-    char32_t minimum;
-};
-
-Lead leadOf(unsigned char byte) {
-    if (byte < 0x80) return {1, 0};
-    if ((byte & 0xe0) == 0xc0) return {2, 0x80};
-    if ((byte & 0xf0) == 0xe0) return {3, 0x800};
-    if ((byte & 0xf8) == 0xf0) return {4, 0x10000};
-    return {0, 0};
-}
-
 // The icon's place beside the executable at target.
 std::string iconBeside(std::string_view target) {
     return std::string(target.substr(0, target.rfind('/') + 1)) + std::string(kIconFileName);
@@ -60,24 +45,6 @@ std::string launcherIcon(std::string_view target) {
         if (isFile(installed)) return installed;
     }
     return beside;
-}
-
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto first = static_cast<unsigned char>(text[i]);
-        const Lead lead = leadOf(first);
-        if (lead.length == 0 || text.size() - i < lead.length) return false;
-        char32_t code = lead.length == 1 ? first : first & (0x7f >> lead.length);
-        for (std::size_t k = 1; k < lead.length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        if (code < lead.minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        i += lead.length;
-    }
-    return true;
 }
 
 std::string escapeEntryString(std::string_view value) {

@@ -1,6 +1,8 @@
 #pragma once
 // The Linux desktop shortcut: the text of the launcher file that the program puts on the
 // desktop (pure text work), and writing that file.
+#include "platform/text.h" // isValidUtf8: every value of a launcher file must be UTF-8
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +19,6 @@ inline constexpr std::string_view kAppId = PELLMORA_APP_ID;
 // it where a build put one; else, for a program installed as <prefix>/bin/<name>, the one
 // installed in <prefix>/share/icons when it is there; else the place beside it.
 std::string launcherIcon(std::string_view target);
-
-// True when text is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF); every value of a launcher file must be.
-bool isValidUtf8(std::string_view text);
 
 // Escapes a value for the file: backslash, newline, tab and carriage return become \\, \n,
 // \t and \r, and spaces at either end \s so that readers that trim values keep them.

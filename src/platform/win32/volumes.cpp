@@ -1,5 +1,6 @@
 #include "platform/volumes.h"
 
+#include "platform/text.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
@@ -49,8 +50,6 @@ std::string remoteName(const std::string& device) {
     }
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 } // namespace
 
 std::vector<Volume> listVolumes() {
@@ -85,7 +84,7 @@ std::string volumeRootOf(const std::string& path) {
     if (!::GetVolumePathNameW(full, root, MAX_PATH * 4)) return {};
     std::string result = win32::toUtf8(root);
     // Drive roots are named as listVolumes names them: "c:\".
-    if (result.size() >= 2 && result[1] == ':') result[0] = lowerAscii(result[0]);
+    if (result.size() >= 2 && result[1] == ':') result[0] = asciiLower(result[0]);
     return result;
 }
 

@@ -1,47 +1,12 @@
 #include "platform/win32/wide.h"
 
+#include "platform/text.h"
+
 namespace pellmora::platform::win32 {
 namespace {
 
 constexpr bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// One code point (or lone surrogate) from its bytes; nothing for ill-formed bytes.
-std::optional<char32_t> decodeNext(std::string_view text, std::size_t& pos) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byteAt(pos);
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF; // allowed range of the second byte
-    char32_t c = 0;
-    if (lead < 0x80) {
-        length = 1;
-        c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0; // no overlong forms; surrogates (ED A0..BF) pass
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return std::nullopt;
-    }
-    if (pos + length > text.size()) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned next = byteAt(pos + i);
-        if (next < low || next > high) return std::nullopt;
-        low = 0x80;
-        high = 0xBF;
-        c = (c << 6) | (next & 0x3F);
-    }
-    pos += length;
-    return c;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -68,7 +33,7 @@ std::optional<std::wstring> toUtf16(std::string_view utf8) {
     wide.reserve(utf8.size());
     bool afterHighSurrogate = false;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto c = decodeNext(utf8, pos);
+        const auto c = decodeUtf8(utf8, pos, true);
         if (!c || *c == 0) return std::nullopt;
         // Two surrogates in a row are one character, which has its own four-byte form.
         if (afterHighSurrogate && isLowSurrogate(*c)) return std::nullopt;
