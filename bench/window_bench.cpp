@@ -4,11 +4,11 @@
 //   window_bench delete TREE          Search, then Delete all timed (removes TREE's junk)
 //   window_bench dispatch             what one dispatch costs with nothing pending
 // Every figure is printed as "name value" on a line of its own.
-#include "app/application.h"
-#include "app/check_list_box.h"
-#include "app/pickers.h"
-#include "app/skin_widgets.h"
-#include "app/tamrix.h"
+#include "ui/qt/application.h"
+#include "ui/qt/check_list_box.h"
+#include "ui/qt/pickers.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tamrix.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 from screenshots and from the disk. Each case starts the program afresh with its own HOME,
 XDG folders and settings hive under a scratch folder; its files live there too.
 
-    gui_test.py --pellmora build/src/app/pellmora [--shots DIR] [case ...]
+    gui_test.py --pellmora build/src/ui/qt/pellmora [--shots DIR] [case ...]
 
 Clear system is never pressed: every click goes through Window.click, which refuses its
 button, and the keyboard only ever sends Tab."""

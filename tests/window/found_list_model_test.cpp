@@ -2,7 +2,7 @@
 // views told about appends in batches.
 #include "test_registry.h"
 
-#include "app/found_list_model.h"
+#include "ui/qt/found_list_model.h"
 
 #include <QtTest>
 

@@ -3,12 +3,12 @@
 #include "window_fixture.h"
 #include "test_registry.h"
 
-#include "app/check_list_box.h"
-#include "app/pickers.h"
-#include "app/skin_widgets.h"
-#include "app/tamrix.h"
-#include "app/title_bar.h"
-#include "app/web_browser.h"
+#include "ui/qt/check_list_box.h"
+#include "ui/qt/pickers.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tamrix.h"
+#include "ui/qt/title_bar.h"
+#include "ui/qt/web_browser.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

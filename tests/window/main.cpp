@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "app/application.h"
+#include "ui/qt/application.h"
 #include "removal/cleanup_script.h"
 
 #include <QtTest>

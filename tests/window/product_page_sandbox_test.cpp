@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 #include "test_registry.h"
 
-#include "app/web_browser.h"
+#include "ui/qt/web_browser.h"
 
 #include <QUrl>
 #include <QWebEngineView>

@@ -3,10 +3,10 @@
 #include "window_fixture.h"
 #include "test_registry.h"
 
-#include "app/check_list_box.h"
-#include "app/skin_widgets.h"
-#include "app/tamrix.h"
-#include "app/web_browser.h"
+#include "ui/qt/check_list_box.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tamrix.h"
+#include "ui/qt/web_browser.h"
 #include "lang/language.h"
 #include "lang/settings_store.h"
 

@@ -4,10 +4,10 @@
 
 #include "posix/scoped_env.h"
 
-#include "app/check_list_box.h"
-#include "app/pickers.h"
-#include "app/skin_widgets.h"
-#include "app/tamrix.h"
+#include "ui/qt/check_list_box.h"
+#include "ui/qt/pickers.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tamrix.h"
 #include "lang/language.h"
 #include "removal/cleanup_script.h"
 

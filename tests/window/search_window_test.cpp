@@ -2,10 +2,10 @@
 #include "test_registry.h"
 #include "window_fixture.h"
 
-#include "app/check_list_box.h"
-#include "app/pickers.h"
-#include "app/skin_widgets.h"
-#include "app/tamrix.h"
+#include "ui/qt/check_list_box.h"
+#include "ui/qt/pickers.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tamrix.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 

@@ -1,4 +1,4 @@
-#include "app/web_browser.h"
+#include "ui/qt/web_browser.h"
 
 #include <QPainter>
 #include <QUrl>

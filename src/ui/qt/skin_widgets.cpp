@@ -1,6 +1,6 @@
-#include "app/skin_widgets.h"
+#include "ui/qt/skin_widgets.h"
 
-#include "app/title_bar.h"
+#include "ui/qt/title_bar.h"
 
 #include <QChildEvent>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // A list of ordered entries, each a text with a check box.
-#include "app/found_list_model.h"
+#include "ui/qt/found_list_model.h"
 
 #include <QListView>
 

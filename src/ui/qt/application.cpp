@@ -1,6 +1,6 @@
-#include "app/application.h"
+#include "ui/qt/application.h"
 
-#include "app/web_browser.h"
+#include "ui/qt/web_browser.h"
 
 #include "platform/open_file_limit.h"
 

@@ -1,6 +1,6 @@
-#include "app/pickers.h"
+#include "ui/qt/pickers.h"
 
-#include "app/display_text.h"
+#include "ui/qt/display_text.h"
 
 #include "platform/folder.h"
 #include "platform/system.h"

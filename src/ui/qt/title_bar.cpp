@@ -1,4 +1,4 @@
-#include "app/title_bar.h"
+#include "ui/qt/title_bar.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "app/found_list_model.h"
+#include "ui/qt/found_list_model.h"
 
-#include "app/display_text.h"
+#include "ui/qt/display_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The program entry: takes no arguments, runs the main window until it is closed.
-#include "app/application.h"
-#include "app/tamrix.h"
+#include "ui/qt/application.h"
+#include "ui/qt/tamrix.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
