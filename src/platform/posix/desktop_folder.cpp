@@ -2,6 +2,7 @@
 
 #include "platform/folder.h"
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/file_io.h"
 #include "platform/posix/user_folders.h"
 
 #include <cerrno>
@@ -65,16 +66,6 @@ std::optional<std::string> desktopDirFromLine(std::string_view line, const std::
     return std::nullopt;
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<std::string> desktopFolder() {
@@ -101,15 +92,8 @@ bool writeShortcutFile(const std::string& path, std::string_view text) {
     const std::size_t slash = path.rfind('/');
     std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
                        ".pellmora-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // fchmod, unlike the mode given to open, is not narrowed by the umask. No sync: the
-    // file is written anew at the next start anyway.
-    bool written = ::fchmod(fd, 0755) == 0 && writeAll(fd, text);
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    // No sync: the file is written anew at the next start anyway.
+    return replaceFile(path, std::move(temp), text, 0755, false).ok();
 }
 
 // A launcher shows its name, so the description has no place of its own in it.

@@ -1,9 +1,9 @@
 #include "platform/folder.h"
 
+#include "platform/posix/openat2.h"
 #include "platform/posix/pseudo_fs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -151,19 +151,11 @@ constexpr int kUnsupported = -3; // the kernel can't tell (no openat2, or filter
 
 // Opens a sub-folder unless that crosses a mount (openat2 refuses to, Linux 5.6).
 int openOnSameMount(int parent, const char* name, int flags) {
-    static std::atomic<bool> unsupported = false;
-    if (unsupported.load(std::memory_order_relaxed)) return kUnsupported;
-    struct open_how how {};
-    how.flags = static_cast<std::uint64_t>(flags);
-    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, parent, name, &how, sizeof how);
-    if (fd >= 0) return static_cast<int>(fd);
-    if (errno == EXDEV) return kMountPoint;
-    if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
-        unsupported.store(true, std::memory_order_relaxed);
-        return kUnsupported;
-    }
-    return -1;
+    const std::optional<int> fd = openat2IfSupported(parent, name, static_cast<std::uint64_t>(flags),
+                                                     RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS);
+    if (!fd) return kUnsupported;
+    if (*fd < 0 && errno == EXDEV) return kMountPoint;
+    return *fd;
 }
 
 struct LinuxDirent64 {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
@@ -182,6 +184,14 @@ std::string unescapeUdevName(std::string_view name) {
         out.push_back(name[i]);
     }
     return out;
+}
+
+std::string readMountInfo() {
+    // /proc files report no size, so read to the end instead of asking for it.
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<MountEntry> parseMountInfo(std::string_view text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The mount table as /proc/self/mountinfo describes it, and the pure rules that turn it
-// into drive picker volumes. Everything here works on text and callbacks, so tests can
-// feed it any machine's table.
+// into drive picker volumes. Everything but readMountInfo works on text and callbacks, so
+// tests can feed it any machine's table.
 #include "platform/volumes.h"
 
 #include <functional>
@@ -29,6 +29,9 @@ std::string unescapeMountField(std::string_view field);
 
 // Undoes the \xHH escapes udev uses in /dev/disk/by-label names.
 std::string unescapeUdevName(std::string_view name);
+
+// The running process's /proc/self/mountinfo as it reads now; empty when it can't be read.
+std::string readMountInfo();
 
 // One entry per well-formed line, in the table's order; malformed lines are skipped.
 std::vector<MountEntry> parseMountInfo(std::string_view text);

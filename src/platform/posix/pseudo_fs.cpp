@@ -4,20 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <utility>
 
-#if defined(__linux__)
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
-#endif
 
 namespace pellmora::platform {
 
-#if defined(__linux__)
 namespace {
 
 // f_type values from the kernel; written out because older headers lack some of them.
@@ -58,10 +53,7 @@ constexpr std::uint32_t ramfsMagic = 0x858458f6;
 const std::set<std::pair<unsigned, unsigned>>& devtmpfsDevices() {
     static const std::set<std::pair<unsigned, unsigned>> devices = [] {
         std::set<std::pair<unsigned, unsigned>> found;
-        std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        for (const auto& m : parseMountInfo(text.str()))
+        for (const auto& m : parseMountInfo(readMountInfo()))
             if (m.fsType == "devtmpfs") found.emplace(m.major, m.minor);
         return found;
     }();
@@ -81,13 +73,5 @@ bool isPseudoFileSystem(int fd) {
     if (fstat(fd, &info) != 0) return false;
     return devtmpfsDevices().count({major(info.st_dev), minor(info.st_dev)}) != 0;
 }
-
-#else
-
-bool isPseudoFileSystem(int) {
-    return false;
-}
-
-#endif
 
 } // namespace pellmora::platform

@@ -6,6 +6,7 @@
 // store instead; PELLMORA_HIVE_MACHINE moves the machine-wide file.
 #include "platform/folder.h"
 #include "platform/hive_format.h"
+#include "platform/posix/file_io.h"
 #include "platform/posix/user_folders.h"
 #include "platform/registry.h"
 #include "platform/set_aside_store.h"
@@ -94,27 +95,12 @@ LoadedHive loadHive(const std::string& file) {
     return loaded;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Writes a temporary file beside the hive, syncs it and renames it over the hive, so a
 // reader, or the disk after a crash, holds the old file or the new one, never a part.
 bool replaceFile(const Store& store, std::string_view text, mode_t mode) {
-    std::string temp = store.file + std::string(kTempSuffix) + "XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool written = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (written && rename(temp.c_str(), store.file.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
+    return platform::replaceFile(store.file, store.file + std::string(kTempSuffix) + "XXXXXX",
+                                 text, mode, true)
+        .ok();
 }
 
 // Creates `folder` and any missing folder above it with exactly `mode`.

@@ -1,12 +1,13 @@
 #include "platform/posix/safe_path.h"
 
-#include <atomic>
+#include "platform/posix/openat2.h"
+#include "platform/text.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
@@ -33,17 +34,9 @@ PathParts splitPath(const std::string& path) {
     PathParts parts;
     if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return parts;
     parts.absolute = path.front() == '/';
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) {
-            std::string component = path.substr(start, end - start);
-            if (component == "." || component == "..") return parts;
-            parts.folders.push_back(std::move(component));
-        }
-        start = end + 1;
-    }
+    parts.folders = pathNames(path, "/");
+    for (const std::string& name : parts.folders)
+        if (name == "." || name == "..") return parts;
     parts.name = std::move(parts.folders.back());
     parts.folders.pop_back();
     parts.valid = true;
@@ -72,21 +65,13 @@ bool addLevel(UniqueFd fd, bool keepChain, OpenedParent& out) {
 // The parent in one call where the kernel can refuse every link on the way itself
 // (openat2, Linux 5.6). Nothing when it can't; then the folders are opened one by one.
 std::optional<UniqueFd> openResolvedParent(const PathParts& parts) {
-    static std::atomic<bool> unsupported = false;
-    if (unsupported.load(std::memory_order_relaxed)) return std::nullopt;
     std::string parent = parts.absolute ? "/" : (parts.folders.empty() ? "." : "");
     for (std::size_t i = 0; i < parts.folders.size(); ++i)
         parent += (i == 0 ? "" : "/") + parts.folders[i];
-    struct open_how how {};
-    how.flags = kWalkFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, AT_FDCWD, parent.c_str(), &how, sizeof how);
-    // Old kernels, and sandboxes that filter the call, say so with these.
-    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) {
-        unsupported.store(true, std::memory_order_relaxed);
-        return std::nullopt;
-    }
-    return UniqueFd(static_cast<int>(fd));
+    const std::optional<int> fd =
+        openat2IfSupported(AT_FDCWD, parent.c_str(), kWalkFlags, RESOLVE_NO_SYMLINKS);
+    if (!fd) return std::nullopt;
+    return UniqueFd(*fd);
 }
 
 } // namespace

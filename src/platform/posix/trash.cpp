@@ -1,6 +1,8 @@
 #include "platform/posix/trash.h"
 
+#include "platform/posix/file_io.h"
 #include "platform/posix/trash_info.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,26 +46,9 @@ std::optional<TrashFolder> openOwnTrash(int parent, const std::string& name, uid
     return openTrashParts(own.get(), false);
 }
 
-std::vector<std::string> folderNames(const std::string& path) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) names.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
-int writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(written);
-    }
+// The record whole and on the disk before the file moves; 0 or the errno of the failure.
+int writeRecord(int fd, const std::string& text) {
+    if (const Status written = writeAll(fd, text); !written) return written.error().code;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -87,7 +72,7 @@ int tryName(const TrashFolder& trash, int parentFd, const std::string& name,
     int result = 0;
     if (::fstatat(trash.files.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         result = EEXIST; // an item without info file still owns its name
-    else if ((result = writeAll(info.get(), infoText)) == 0)
+    else if ((result = writeRecord(info.get(), infoText)) == 0)
         result = renameNoReplace(parentFd, name, trash.files.get(), entry);
     if (result != 0) ::unlinkat(trash.info.get(), infoName.c_str(), 0);
     return result;
@@ -98,7 +83,7 @@ int tryName(const TrashFolder& trash, int parentFd, const std::string& name,
 std::optional<TrashFolder> openHomeTrash(const std::string& dataHome, dev_t fileDevice,
                                          bool& otherDevice) {
     otherDevice = false;
-    std::vector<std::string> names = folderNames(dataHome);
+    std::vector<std::string> names = pathNames(dataHome, "/");
     names.push_back("Trash");
     // The user's own data folder may lie behind links they set up, so these are followed.
     UniqueFd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -8,19 +8,10 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace pellmora::platform {
 namespace {
-
-std::string readMountInfo() {
-    // /proc files report no size, so read to the end instead of asking for it.
-    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
