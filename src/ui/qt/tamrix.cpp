@@ -6,14 +6,10 @@
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/web_browser.h"
-#include "desktop/shortcut.h"
-#include "lang/language.h"
-#include "lang/settings_store.h"
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
 #include "removal/script_place.h"
 #include "search/builtin_masks.h"
-#include "search/walk.h"
 #include "ui_tamrix.h"
 
 #include <QCloseEvent>
@@ -24,28 +20,20 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <stdexcept>
 #include <utility>
 
 using namespace pellmora;
-
-bool StopRequested = false;
+using pellmora::ui::Control;
+using pellmora::ui::List;
 
 namespace {
-
-const std::string kLanguageKey = "\\SOFTWARE\\Microsoft\\IEX";
-const std::string kLanguageValue = "BeginStr";
-const std::string kFontKey = "SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts";
-const std::string kFontValue = "FontPackage";
 constexpr int kClearSystemLockMs = 120000;
-
-QString langText(int row) { return QString::fromStdString(lang::LangText(row)); }
-
 } // namespace
 
 TFTamrix::TFTamrix(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()),
-      m_executablePath(platform::executablePath()) {
+      m_controller(std::make_unique<ui::TamrixController>(static_cast<ui::TamrixView&>(*this),
+                                                            platform::executablePath())) {
     Q_INIT_RESOURCE(icons);
     m_ui->setupUi(this);
     // The skin frame draws the title bar and border in place of the system's.
@@ -147,35 +135,6 @@ void TFTamrix::applyDesignFonts() {
 
 // --- Start-up -------------------------------------------------------------------------
 
-void TFTamrix::FormCreate() {
-    runHandler([this] {
-        lang::LangBase = lang::DefaultLanguageBase();
-        const std::string stored = lang::ReadRegString(kLanguageValue, kLanguageKey);
-        if (!stored.empty()) {
-            // A stored value that names no language counts as nothing stored.
-            try {
-                const std::int32_t base = lang::StrToInt(stored);
-                if (lang::isKnownBase(base)) lang::LangBase = base;
-                else setStatus("'" + stored + "' is not a known language; the default language is used");
-            } catch (const lang::ConversionError& error) {
-                setStatus(error.what());
-            }
-        }
-        ApplyLanguage();
-        desktop::CreateDesktopShortcut(m_executablePath,
-                                       platform::pathSeparator() + lang::LangText(1));
-        WebBrowser2->Navigate(langText(13));
-        const std::size_t masks = cbFileTypeList->count();
-        for (std::size_t i = 1; i < masks; ++i) cbFileTypeList->setChecked(i, true);
-        const std::string face = lang::ReadRegString(kFontValue, kFontKey);
-        QFont windowFont = font();
-        if (!face.empty()) windowFont.setFamily(QString::fromStdString(face));
-        windowFont.setPointSize(9);
-        setFont(windowFont);
-        spreadInterfaceFont();
-    });
-}
-
 void TFTamrix::spreadInterfaceFont() {
     const QFont windowFont = font();
     for (std::size_t i = m_components.size(); i-- > 0;) {
@@ -193,197 +152,150 @@ void TFTamrix::ApplicationEvents1Exception(QObject*, const QString& message) {
     StatusBar1->setStatusText(message);
 }
 
-// --- Handlers --------------------------------------------------------------------------
+// --- Handlers: the controller's ----------------------------------------------------------
 
-void TFTamrix::runHandler(const std::function<void()>& handler) {
-    ++m_handlerDepth;
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ApplicationEvents1->deliver(this, error);
-    }
-    --m_handlerDepth;
-    if (m_handlerDepth == 0 && m_closePending) {
-        m_closePending = false;
-        close();
-    }
-}
+void TFTamrix::FormCreate() { m_controller->FormCreate(); }
+void TFTamrix::suiButton2Click() { m_controller->suiButton2Click(); }
+void TFTamrix::suiButton3Click() { m_controller->suiButton3Click(); }
+void TFTamrix::suiButton4Click() { m_controller->suiButton4Click(); }
+void TFTamrix::DriveComboBox1Change() { m_controller->DriveComboBox1Change(); }
+void TFTamrix::suiButton5Click() { m_controller->suiButton5Click(); }
+void TFTamrix::suiButton1Click() { m_controller->suiButton1Click(); }
+void TFTamrix::suiButton6Click() { m_controller->suiButton6Click(); }
+void TFTamrix::Timer1Timer() { m_controller->Timer1Timer(); }
+void TFTamrix::N1Click() { m_controller->N1Click(); }
+void TFTamrix::English1Click() { m_controller->English1Click(); }
+void TFTamrix::N2Click() { m_controller->N2Click(); }
+void TFTamrix::N3Click() { m_controller->N3Click(); }
+void TFTamrix::WebBrowser2DocumentComplete() { m_controller->WebBrowser2DocumentComplete(); }
 
 void TFTamrix::closeEvent(QCloseEvent* event) {
-    // A close requested inside a running command waits for the outermost handler.
-    if (m_handlerDepth > 0) {
-        m_closePending = true;
+    if (!m_controller->closeRequested()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
 }
 
-void TFTamrix::suiButton2Click() {
-    runHandler([this] {
-        StopRequested = false;
-        suiCheckListBox1->clear();
-        WalkFolder(DirectoryListBox1->directory());
-        suiCheckListBox1->entries().publish();
-    });
+// --- The controller's view --------------------------------------------------------------
+
+namespace {
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+} // namespace
+
+void TFTamrix::setCaption(Control control, std::string_view text) {
+    switch (control) {
+    case Control::Form:
+        setWindowTitle(qText(text));
+        suiForm1->setCaption(qText(text));
+        return;
+    case Control::DeleteAll: suiButton1->setText(qText(text)); return;
+    case Control::Search: suiButton2->setText(qText(text)); return;
+    case Control::Stop: suiButton3->setText(qText(text)); return;
+    case Control::SearchAll: suiButton4->setText(qText(text)); return;
+    case Control::Delete: suiButton5->setText(qText(text)); return;
+    case Control::ClearSystem: suiButton6->setText(qText(text)); return;
+    case Control::FolderPage:
+        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet1), qText(text));
+        return;
+    case Control::FileTypesPage:
+        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet2), qText(text));
+        return;
+    }
 }
 
-void TFTamrix::suiButton3Click() {
-    runHandler([] { StopRequested = true; });
+void TFTamrix::setEnabled(Control control, bool enabled) {
+    switch (control) {
+    case Control::Form: QWidget::setEnabled(enabled); return;
+    case Control::DeleteAll: suiButton1->setEnabled(enabled); return;
+    case Control::Search: suiButton2->setEnabled(enabled); return;
+    case Control::Stop: suiButton3->setEnabled(enabled); return;
+    case Control::SearchAll: suiButton4->setEnabled(enabled); return;
+    case Control::Delete: suiButton5->setEnabled(enabled); return;
+    case Control::ClearSystem: suiButton6->setEnabled(enabled); return;
+    case Control::FolderPage: suiTabSheet1->setEnabled(enabled); return;
+    case Control::FileTypesPage: suiTabSheet2->setEnabled(enabled); return;
+    }
 }
-
-void TFTamrix::suiButton4Click() {
-    runHandler([this] {
-        StopRequested = false;
-        suiCheckListBox1->clear();
-        const std::size_t drives = DriveComboBox1->driveCount();
-        std::vector<std::string> roots;
-        for (std::size_t i = 0; i < drives; ++i) roots.push_back(DriveComboBox1->driveRoot(i));
-        search::WalkVolumes(*this, roots);
-        suiCheckListBox1->entries().publish();
-    });
-}
-
-void TFTamrix::DriveComboBox1Change() {
-    runHandler([this] { DirectoryListBox1->setDrive(DriveComboBox1->drive()); });
-}
-
-void TFTamrix::WalkFolder(const std::string& folder) {
-    search::WalkFolder(*this, folder);
-}
-
-void TFTamrix::suiButton5Click() {
-    runHandler([this] {
-        removal::RemoveFiles(*this, removal::RemovalMode::Checked);
-        suiCheckListBox1->entries().publish();
-    });
-}
-
-void TFTamrix::suiButton1Click() {
-    runHandler([this] {
-        removal::RemoveFiles(*this, removal::RemovalMode::All);
-        suiCheckListBox1->entries().publish();
-    });
-}
-
-void TFTamrix::suiButton6Click() {
-    runHandler([this] {
-        StopRequested = false;
-        suiButton6->setEnabled(false);
-        // The lock runs from the click, before the script is written.
-        Timer1->start();
-        if (!Timer1->isActive()) throw std::runtime_error("Not enough timers available");
-        const auto platform = removal::nativeScriptPlatform();
-        const std::string path = removal::cleanupScriptPath(m_executablePath, platform);
-        std::vector<std::string> lines;
-        for (const QString& line : MBat->toPlainText().split('\n')) lines.push_back(line.toStdString());
-        removal::writeScriptFile(path, removal::cleanupScriptBytes(lines, platform));
-        removal::scriptLauncher()(path);
-    });
-}
-
-void TFTamrix::Timer1Timer() {
-    runHandler([this] {
-        suiButton6->setEnabled(true);
-        Timer1->stop();
-    });
-}
-
-void TFTamrix::WebBrowser2DocumentComplete() {
-    runHandler([this] {
-        if (WebBrowser2->Busy()) return;
-        WebBrowser2->setPageScroll(false);
-    });
-}
-
-// --- Languages -------------------------------------------------------------------------
-
-void TFTamrix::ApplyLanguage() {
-    lang::WriteRegString(kLanguageValue, std::to_string(lang::LangBase), kLanguageKey);
-    // A settings file that could not be parsed was set aside by that write: say so.
-    if (const std::string notice = lang::TakeStoreNotice(); !notice.empty()) setStatus(notice);
-    setWindowTitle(langText(1) + langText(2));
-    suiForm1->setCaption(langText(1) + langText(2));
-    suiButton1->setText(langText(9));
-    suiButton2->setText(langText(5));
-    suiButton3->setText(langText(7));
-    suiButton4->setText(langText(6));
-    suiButton5->setText(langText(8));
-    suiButton6->setText(langText(10));
-    suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet2), langText(4));
-    suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet1), langText(3));
-}
-
-void TFTamrix::chooseLanguage(std::int32_t base) {
-    runHandler([this, base] {
-        lang::LangBase = base;
-        ApplyLanguage();
-    });
-}
-
-void TFTamrix::N1Click() { chooseLanguage(lang::kSimplifiedChinese); }
-void TFTamrix::English1Click() { chooseLanguage(lang::kEnglish); }
-void TFTamrix::N2Click() { chooseLanguage(lang::kTraditionalChinese); }
-void TFTamrix::N3Click() { chooseLanguage(lang::kJapanese); }
-
-// --- The search's view of the window ----------------------------------------------------
 
 QString TFTamrix::statusText() const { return StatusBar1->statusText(); }
 void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(displayText(text)); }
-
 std::string TFTamrix::maskEditText() { return eFileType->text().toStdString(); }
-std::size_t TFTamrix::builtinMaskCount() { return cbFileTypeList->count(); }
-std::string TFTamrix::builtinMaskText(std::size_t index) {
-    return std::string(cbFileTypeList->text(index));
-}
-bool TFTamrix::builtinMaskChecked(std::size_t index) { return cbFileTypeList->checked(index); }
-bool TFTamrix::stopRequested() { return StopRequested; }
-void TFTamrix::setStatus(std::string_view text) { setStatusText(text); }
-void TFTamrix::appendFound(std::string_view path) { appendTo(suiCheckListBox1, path); }
 
-namespace {
-// Asking the system for input and due timers costs more than a whole step of a search,
-// so it is done at most once a millisecond; events posted inside the program (repaints,
-// queued calls, a zero-delay timer) are still delivered at every point.
-constexpr std::chrono::microseconds kSystemPollInterval{1000};
-std::chrono::steady_clock::time_point g_nextSystemPoll;
-} // namespace
-
-void TFTamrix::processPendingEvents() {
-    if (std::chrono::steady_clock::now() < g_nextSystemPoll) {
-        QCoreApplication::sendPostedEvents();
-        return;
+TsuiCheckListBox* TFTamrix::listBox(List list) const {
+    switch (list) {
+    case List::Found: return suiCheckListBox1;
+    case List::Scratch: return suiCheckListBox2;
+    case List::Masks: return cbFileTypeList;
     }
-    QCoreApplication::processEvents();
-    g_nextSystemPoll = std::chrono::steady_clock::now() + kSystemPollInterval;
+    return suiCheckListBox1;
 }
 
-std::size_t TFTamrix::foundCount() { return suiCheckListBox1->count(); }
-std::string TFTamrix::foundText(std::size_t index) {
-    std::string text(suiCheckListBox1->text(index));
-    m_lastReadList = suiCheckListBox1;
-    m_lastReadIndex = index;
-    return text;
-}
-bool TFTamrix::foundChecked(std::size_t index) { return suiCheckListBox1->checked(index); }
-void TFTamrix::clearFound() { suiCheckListBox1->clear(); }
-void TFTamrix::clearScratch() { suiCheckListBox2->clear(); }
-void TFTamrix::appendScratch(std::string_view text) { appendTo(suiCheckListBox2, text); }
-std::size_t TFTamrix::scratchCount() { return suiCheckListBox2->count(); }
-std::string TFTamrix::scratchText(std::size_t index) {
-    std::string text(suiCheckListBox2->text(index));
-    m_lastReadList = suiCheckListBox2;
+std::size_t TFTamrix::listCount(List list) { return listBox(list)->count(); }
+
+std::string TFTamrix::listText(List list, std::size_t index) {
+    const TsuiCheckListBox* box = listBox(list);
+    std::string text(box->text(index));
+    m_lastReadList = box;
     m_lastReadIndex = index;
     return text;
 }
 
-void TFTamrix::appendTo(TsuiCheckListBox* list, std::string_view text) {
+bool TFTamrix::listChecked(List list, std::size_t index) { return listBox(list)->checked(index); }
+void TFTamrix::setListChecked(List list, std::size_t index, bool checked) {
+    listBox(list)->setChecked(index, checked);
+}
+
+void TFTamrix::appendToList(List list, std::string_view text) {
+    TsuiCheckListBox* box = listBox(list);
     const TsuiCheckListBox* source = std::exchange(m_lastReadList, nullptr);
     // The bytes decide, so whatever ran in between, the entry gets exactly this text.
-    if (source && source != list && m_lastReadIndex < source->count() &&
+    if (source && source != box && m_lastReadIndex < source->count() &&
         source->text(m_lastReadIndex) == text)
-        list->entries().appendShared(source->entries(), m_lastReadIndex);
+        box->entries().appendShared(source->entries(), m_lastReadIndex);
     else
-        list->append(text);
+        box->append(text);
 }
-void TFTamrix::setDeleteAllEnabled(bool enabled) { suiButton1->setEnabled(enabled); }
+
+void TFTamrix::clearList(List list) { listBox(list)->clear(); }
+void TFTamrix::listChanged(List list) { listBox(list)->entries().publish(); }
+
+std::string TFTamrix::currentFolder() { return DirectoryListBox1->directory(); }
+
+std::vector<std::string> TFTamrix::volumeRoots() {
+    const std::size_t drives = DriveComboBox1->driveCount();
+    std::vector<std::string> roots;
+    for (std::size_t i = 0; i < drives; ++i) roots.push_back(DriveComboBox1->driveRoot(i));
+    return roots;
+}
+
+void TFTamrix::showSelectedDrive() { DirectoryListBox1->setDrive(DriveComboBox1->drive()); }
+
+std::vector<std::string> TFTamrix::scriptLines() {
+    std::vector<std::string> lines;
+    for (const QString& line : MBat->toPlainText().split('\n')) lines.push_back(line.toStdString());
+    return lines;
+}
+
+bool TFTamrix::startLockTimer() {
+    Timer1->start();
+    return Timer1->isActive();
+}
+void TFTamrix::stopLockTimer() { Timer1->stop(); }
+
+void TFTamrix::navigate(std::string_view url) { WebBrowser2->Navigate(qText(url)); }
+bool TFTamrix::browserBusy() { return WebBrowser2->Busy(); }
+void TFTamrix::setPageScroll(bool scroll) { WebBrowser2->setPageScroll(scroll); }
+
+void TFTamrix::setInterfaceFont(std::string_view face) {
+    QFont windowFont = font();
+    if (!face.empty()) windowFont.setFamily(qText(face));
+    windowFont.setPointSize(9);
+    QWidget::setFont(windowFont);
+    spreadInterfaceFont();
+}
+
+void TFTamrix::deliverPostedEvents() { QCoreApplication::sendPostedEvents(); }
+void TFTamrix::pollSystem() { QCoreApplication::processEvents(); }
+void TFTamrix::showError(const std::exception& error) { ApplicationEvents1->deliver(this, error); }
+void TFTamrix::closeWindow() { close(); }

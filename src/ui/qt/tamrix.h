@@ -1,8 +1,8 @@
 #pragma once
-// The main window: its components from the window description, its handlers and the
-// start-up sequence.
-#include "removal/removal_pass.h"
-#include "search/search_host.h"
+// The main window: its components from the window description, wired to the window
+// controller, which holds the behaviour; this form is the controller's view.
+#include "ui/tamrix_controller.h"
+#include "ui/tamrix_view.h"
 
 #include <QWidget>
 
@@ -33,12 +33,7 @@ class TDirectoryListBox;
 class TWebBrowser;
 class TApplicationEvents;
 
-// Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
-extern bool StopRequested;
-
-class TFTamrix : public QWidget,
-                 private pellmora::search::SearchHost,
-                 private pellmora::removal::RemovalHost {
+class TFTamrix : public QWidget, private pellmora::ui::TamrixView {
     Q_OBJECT
 public:
     explicit TFTamrix(QWidget* parent = nullptr);
@@ -80,10 +75,11 @@ public:
     const std::vector<QObject*>& components() const { return m_components; }
     // The program's own path: the cleanup script is written beside it. Tests point it
     // into a scratch folder.
-    const std::string& executablePath() const { return m_executablePath; }
-    void setExecutablePath(std::string path) { m_executablePath = std::move(path); }
+    const std::string& executablePath() const { return m_controller->executablePath(); }
+    void setExecutablePath(std::string path) { m_controller->setExecutablePath(std::move(path)); }
+    using QWidget::setEnabled;
     QString statusText() const;
-    void setStatusText(std::string_view text);
+    void setStatusText(std::string_view text) override;
 
 public slots:
     void FormCreate();
@@ -107,45 +103,42 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void WalkFolder(const std::string& folder);
-    void ApplyLanguage();
-
-    // Runs a handler: an error that escapes it goes to the error display, and a close
-    // requested while handlers ran is carried out once the outermost one returns.
-    void runHandler(const std::function<void()>& handler);
-    void chooseLanguage(std::int32_t base);
     void applyDesignFonts();
     void spreadInterfaceFont();
+    TsuiCheckListBox* listBox(pellmora::ui::List list) const;
 
-    // SearchHost
+    // TamrixView
+    void setCaption(pellmora::ui::Control control, std::string_view text) override;
+    void setEnabled(pellmora::ui::Control control, bool enabled) override;
     std::string maskEditText() override;
-    std::size_t builtinMaskCount() override;
-    std::string builtinMaskText(std::size_t index) override;
-    bool builtinMaskChecked(std::size_t index) override;
-    bool stopRequested() override;
-    void setStatus(std::string_view text) override;
-    void appendFound(std::string_view path) override;
-    void processPendingEvents() override;
+    std::size_t listCount(pellmora::ui::List list) override;
+    std::string listText(pellmora::ui::List list, std::size_t index) override;
+    bool listChecked(pellmora::ui::List list, std::size_t index) override;
+    void setListChecked(pellmora::ui::List list, std::size_t index, bool checked) override;
+    void appendToList(pellmora::ui::List list, std::string_view text) override;
+    void clearList(pellmora::ui::List list) override;
+    void listChanged(pellmora::ui::List list) override;
+    std::string currentFolder() override;
+    std::vector<std::string> volumeRoots() override;
+    void showSelectedDrive() override;
+    std::vector<std::string> scriptLines() override;
+    bool startLockTimer() override;
+    void stopLockTimer() override;
+    void navigate(std::string_view url) override;
+    bool browserBusy() override;
+    void setPageScroll(bool scroll) override;
+    void setInterfaceFont(std::string_view face) override;
+    void deliverPostedEvents() override;
+    void pollSystem() override;
+    void showError(const std::exception& error) override;
+    void closeWindow() override;
 
-    // RemovalHost (status, appends and dispatch are shared with the search)
-    std::size_t foundCount() override;
-    std::string foundText(std::size_t index) override;
-    bool foundChecked(std::size_t index) override;
-    void clearFound() override;
-    void clearScratch() override;
-    void appendScratch(std::string_view text) override;
-    std::size_t scratchCount() override;
-    std::string scratchText(std::size_t index) override;
-    void setDeleteAllEnabled(bool enabled) override;
     // The removal pass moves texts between the found list and the scratch list one by one:
     // one just read from a list and appended to the other shares that list's bytes.
-    void appendTo(TsuiCheckListBox* list, std::string_view text);
     const TsuiCheckListBox* m_lastReadList = nullptr;
     std::size_t m_lastReadIndex = 0;
 
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;
-    std::string m_executablePath;
-    int m_handlerDepth = 0;
-    bool m_closePending = false;
+    std::unique_ptr<pellmora::ui::TamrixController> m_controller;
 };

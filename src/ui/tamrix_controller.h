@@ -1,0 +1,89 @@
+#pragma once
+// The main window's behaviour without a toolkit: the start-up sequence, the handlers and
+// what the search and the removal pass see of the window. A window hands it a view and
+// calls its handlers; it drives the window only through that view.
+#include "removal/removal_pass.h"
+#include "search/search_host.h"
+#include "ui/tamrix_view.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+// Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
+extern bool StopRequested;
+
+namespace pellmora::ui {
+
+class TamrixController final : public search::SearchHost, public removal::RemovalHost {
+public:
+    using Clock = std::chrono::steady_clock::time_point (*)();
+
+    TamrixController(TamrixView& view, std::string executablePath);
+
+    // The program's own path: the cleanup script is written beside it.
+    const std::string& executablePath() const { return m_executablePath; }
+    void setExecutablePath(std::string path) { m_executablePath = std::move(path); }
+    // Tests step the dispatch throttle's clock.
+    void setClock(Clock now) { m_now = now; }
+
+    void FormCreate();
+    void suiButton2Click();    // Search
+    void suiButton3Click();    // Stop
+    void suiButton4Click();    // Search all
+    void DriveComboBox1Change();
+    void suiButton5Click();    // Delete
+    void suiButton1Click();    // Delete all
+    void suiButton6Click();    // Clear system
+    void Timer1Timer();
+    void N1Click();            // Simplified Chinese
+    void English1Click();
+    void N2Click();            // Traditional Chinese
+    void N3Click();            // Japanese
+    void WebBrowser2DocumentComplete();
+
+    // The window asks before it closes: inside a running command the close waits for the
+    // outermost handler to return, and false is returned.
+    bool closeRequested();
+
+    // Runs a handler: an error that escapes it goes to the error display, and a close
+    // requested while handlers ran is carried out once the outermost one returns.
+    void runHandler(const std::function<void()>& handler);
+
+    // SearchHost
+    std::string maskEditText() override;
+    std::size_t builtinMaskCount() override;
+    std::string builtinMaskText(std::size_t index) override;
+    bool builtinMaskChecked(std::size_t index) override;
+    bool stopRequested() override;
+    void setStatus(std::string_view text) override;
+    void appendFound(std::string_view path) override;
+    void processPendingEvents() override;
+
+    // RemovalHost (status, appends and dispatch are shared with the search)
+    std::size_t foundCount() override;
+    std::string foundText(std::size_t index) override;
+    bool foundChecked(std::size_t index) override;
+    void clearFound() override;
+    void clearScratch() override;
+    void appendScratch(std::string_view text) override;
+    std::size_t scratchCount() override;
+    std::string scratchText(std::size_t index) override;
+    void setDeleteAllEnabled(bool enabled) override;
+
+private:
+    void ApplyLanguage();
+    void chooseLanguage(std::int32_t base);
+    void readStartLanguage();
+
+    TamrixView& m_view;
+    std::string m_executablePath;
+    int m_handlerDepth = 0;
+    bool m_closePending = false;
+    Clock m_now = &std::chrono::steady_clock::now;
+    std::chrono::steady_clock::time_point m_nextSystemPoll;
+};
+
+} // namespace pellmora::ui

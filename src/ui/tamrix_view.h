@@ -1,0 +1,82 @@
+#pragma once
+// What the window controller asks of a window: a toolkit's window implements it with its
+// controls, tests with a recording fake. Texts are UTF-8 except list entries, which are
+// a file's exact bytes.
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellmora::ui {
+
+// The controls the controller names: buttons by what they do, the two pages' tabs, the form.
+enum class Control {
+    Form,        // its caption is the window title
+    DeleteAll,   // suiButton1
+    Search,      // suiButton2
+    Stop,        // suiButton3
+    SearchAll,   // suiButton4
+    Delete,      // suiButton5
+    ClearSystem, // suiButton6
+    FolderPage,    // suiTabSheet1
+    FileTypesPage, // suiTabSheet2
+};
+
+enum class List {
+    Found,   // suiCheckListBox1, what the search found
+    Scratch, // suiCheckListBox2, hidden: the removal pass's keep list
+    Masks,   // cbFileTypeList, the built-in masks
+};
+
+class TamrixView {
+public:
+    virtual void setCaption(Control control, std::string_view text) = 0;
+    virtual void setEnabled(Control control, bool enabled) = 0;
+    virtual void setStatusText(std::string_view text) = 0;
+    virtual std::string maskEditText() = 0;
+
+    // The check lists. Appends and clears may be shown late: listChanged makes them
+    // visible, at the latest when the window next paints.
+    virtual std::size_t listCount(List list) = 0;
+    virtual std::string listText(List list, std::size_t index) = 0; // out_of_range past the end
+    virtual bool listChecked(List list, std::size_t index) = 0;
+    virtual void setListChecked(List list, std::size_t index, bool checked) = 0;
+    virtual void appendToList(List list, std::string_view text) = 0;
+    virtual void clearList(List list) = 0;
+    virtual void listChanged(List list) = 0;
+
+    // The folder picker's folder, every volume's root, and a change of drive.
+    virtual std::string currentFolder() = 0;
+    virtual std::vector<std::string> volumeRoots() = 0;
+    virtual void showSelectedDrive() = 0;
+    // The cleanup script's lines as the script page shows them.
+    virtual std::vector<std::string> scriptLines() = 0;
+
+    // The Clear system lock: false when the system has no timer for it.
+    virtual bool startLockTimer() = 0;
+    virtual void stopLockTimer() = 0;
+
+    // The product page pane.
+    virtual void navigate(std::string_view url) = 0;
+    virtual bool browserBusy() = 0;
+    virtual void setPageScroll(bool scroll) = 0;
+
+    // The interface font: face (empty: the window's own) at 9 points, on every control.
+    virtual void setInterfaceFont(std::string_view face) = 0;
+
+    // Delivers the events posted inside the program; pollSystem also takes the system's
+    // input and due timers, and runs the commands they start.
+    virtual void deliverPostedEvents() = 0;
+    virtual void pollSystem() = 0;
+
+    // The application's error display, for an error that escaped a handler.
+    virtual void showError(const std::exception& error) = 0;
+    // Closes the window now; the controller calls it only outside its handlers.
+    virtual void closeWindow() = 0;
+
+protected:
+    ~TamrixView() = default;
+};
+
+} // namespace pellmora::ui

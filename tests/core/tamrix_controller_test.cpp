@@ -1,0 +1,337 @@
+// The window's behaviour against a recording fake view: what the controller shows,
+// enables, starts and asks for, with no toolkit in the way.
+#include "ui/tamrix_controller.h"
+
+#include "core/scratch_desktop.h"
+#include "core/scratch_store.h"
+#include "core/test_tree.h"
+#include "lang/language.h"
+#include "lang/rows.h"
+#include "lang/settings_keys.h"
+#include "lang/settings_store.h"
+#include "removal/cleanup_script.h"
+#include "removal/script_place.h"
+#include "search/builtin_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace pellmora::ui {
+namespace {
+
+using lang::Row;
+
+const char* controlName(Control control) {
+    switch (control) {
+    case Control::Form: return "Form";
+    case Control::DeleteAll: return "DeleteAll";
+    case Control::Search: return "Search";
+    case Control::Stop: return "Stop";
+    case Control::SearchAll: return "SearchAll";
+    case Control::Delete: return "Delete";
+    case Control::ClearSystem: return "ClearSystem";
+    case Control::FolderPage: return "FolderPage";
+    case Control::FileTypesPage: return "FileTypesPage";
+    }
+    return "?";
+}
+
+// Records what the controller does to the window, in order, in `log`.
+class FakeView final : public TamrixView {
+public:
+    std::map<Control, std::string> captions;
+    std::map<Control, bool> enabled;
+    std::string status;
+    std::string maskText = "*.tmp";
+    std::map<List, std::vector<std::pair<std::string, bool>>> lists;
+    std::string folder;
+    std::vector<std::string> roots;
+    std::vector<std::string> script{"line one", "line two"};
+    bool timerAvailable = true;
+    bool timerRunning = false;
+    bool busy = false;
+    std::vector<std::string> log;
+    std::function<void()> onPoll; // a nested command, run by a poll of the system
+
+    void setCaption(Control control, std::string_view text) override {
+        captions[control] = text;
+        log.push_back("caption " + std::string(controlName(control)));
+    }
+    void setEnabled(Control control, bool on) override {
+        enabled[control] = on;
+        log.push_back(std::string(on ? "enable " : "disable ") + controlName(control));
+    }
+    void setStatusText(std::string_view text) override {
+        status = text;
+        log.push_back("status " + status);
+    }
+    std::string maskEditText() override { return maskText; }
+    std::size_t listCount(List list) override { return lists[list].size(); }
+    std::string listText(List list, std::size_t index) override { return lists[list].at(index).first; }
+    bool listChecked(List list, std::size_t index) override { return lists[list].at(index).second; }
+    void setListChecked(List list, std::size_t index, bool checked) override {
+        lists[list].at(index).second = checked;
+    }
+    void appendToList(List list, std::string_view text) override { lists[list].emplace_back(text, false); }
+    void clearList(List list) override { lists[list].clear(); }
+    void listChanged(List) override { log.push_back("listChanged"); }
+    std::string currentFolder() override { return folder; }
+    std::vector<std::string> volumeRoots() override { return roots; }
+    void showSelectedDrive() override { log.push_back("showSelectedDrive"); }
+    std::vector<std::string> scriptLines() override { return script; }
+    bool startLockTimer() override {
+        log.push_back("startLockTimer");
+        timerRunning = timerAvailable;
+        return timerAvailable;
+    }
+    void stopLockTimer() override {
+        log.push_back("stopLockTimer");
+        timerRunning = false;
+    }
+    void navigate(std::string_view url) override { log.push_back("navigate " + std::string(url)); }
+    bool browserBusy() override { return busy; }
+    void setPageScroll(bool scroll) override { log.push_back(scroll ? "scroll on" : "scroll off"); }
+    void setInterfaceFont(std::string_view face) override { log.push_back("font " + std::string(face)); }
+    void deliverPostedEvents() override { log.push_back("posted"); }
+    void pollSystem() override {
+        log.push_back("poll");
+        if (onPoll) onPoll();
+    }
+    void showError(const std::exception& error) override {
+        status = error.what(); // the error display shows it in the status line
+        log.push_back("error " + status);
+    }
+    void closeWindow() override { log.push_back("close"); }
+
+    bool logged(const std::string& entry) const {
+        return std::find(log.begin(), log.end(), entry) != log.end();
+    }
+};
+
+// A controller over a fake view, with a settings store, a desktop and a program folder of
+// its own; the language and StopRequested are put back afterwards.
+class TamrixControllerTest : public ::testing::Test {
+protected:
+    TamrixControllerTest() {
+        for (std::string_view mask : search::kBuiltinMasks) view.lists[List::Masks].emplace_back(mask, false);
+        tree.make({"program/"});
+        m_savedLauncher = removal::scriptLauncher();
+        removal::scriptLauncher() = [this](const std::string& path) {
+            launched.push_back(path);
+            return true;
+        };
+    }
+    ~TamrixControllerTest() override {
+        removal::scriptLauncher() = m_savedLauncher;
+        lang::LangBase = m_savedBase;
+        StopRequested = false;
+    }
+
+    static void storeLanguage(const std::string& value) {
+        lang::WriteRegString(std::string(lang::kLanguageValue), value, std::string(lang::kLanguageKey));
+    }
+    static std::string storedLanguage() {
+        return lang::ReadRegString(std::string(lang::kLanguageValue), std::string(lang::kLanguageKey));
+    }
+
+    test::ScratchStore store;
+    test::ScratchDesktop desktop;
+    test::TempTree tree;
+    FakeView view;
+    TamrixController controller{view, tree.path("program/pellmora")};
+    std::vector<std::string> launched;
+
+private:
+    removal::ScriptLauncher m_savedLauncher;
+    std::int32_t m_savedBase = lang::LangBase;
+};
+
+// Which string-table row each control's caption comes from.
+const std::vector<std::pair<Control, Row>> kCaptionRows = {
+    {Control::DeleteAll, Row::DeleteAll}, {Control::Search, Row::Search},
+    {Control::Stop, Row::Stop},           {Control::SearchAll, Row::SearchAll},
+    {Control::Delete, Row::Delete},       {Control::ClearSystem, Row::ClearSystem},
+    {Control::FolderPage, Row::FolderPage}, {Control::FileTypesPage, Row::FileTypesPage},
+};
+
+void expectCaptionsOf(const FakeView& view, std::int32_t base) {
+    const std::int32_t saved = lang::LangBase;
+    lang::LangBase = base;
+    EXPECT_EQ(view.captions.at(Control::Form), lang::LangText(Row::AppName) + lang::LangText(Row::Version));
+    for (const auto& [control, row] : kCaptionRows)
+        EXPECT_EQ(view.captions.at(control), lang::LangText(row)) << controlName(control);
+    lang::LangBase = saved;
+}
+
+TEST_F(TamrixControllerTest, StartUpAppliesTheStoredLanguageThenPageMasksAndFont) {
+    storeLanguage("30000");
+    lang::WriteRegString(std::string(lang::kFontValue), "Tahoma", std::string(lang::kFontKey));
+    controller.FormCreate();
+    EXPECT_EQ(lang::LangBase, lang::kTraditionalChinese);
+    expectCaptionsOf(view, lang::kTraditionalChinese);
+    EXPECT_EQ(storedLanguage(), "30000");
+    EXPECT_EQ(view.status, "");
+    for (std::size_t i = 0; i < search::kBuiltinMasks.size(); ++i)
+        EXPECT_EQ(view.lists[List::Masks][i].second, i != 0) << search::kBuiltinMasks[i];
+    // Captions first, then the product page, then the font on everything.
+    const auto at = [&](const std::string& entry) {
+        return std::find(view.log.begin(), view.log.end(), entry) - view.log.begin();
+    };
+    const std::string page = "navigate " + lang::LangText(Row::ProductPage);
+    ASSERT_TRUE(view.logged(page));
+    EXPECT_LT(at("caption FolderPage"), at(page));
+    EXPECT_LT(at(page), at("font Tahoma"));
+    EXPECT_EQ(view.log.back(), "font Tahoma");
+}
+
+TEST_F(TamrixControllerTest, AStoredValueThatNamesNoLanguageIsSaidAndTheDefaultUsed) {
+    const struct {
+        std::string stored, status;
+    } cases[] = {
+        {"", ""},
+        {"abc", "'abc' is not a valid integer value"},
+        {"12345", "'12345' is not a known language; the default language is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeLanguage(c.stored);
+        view.status.clear();
+        controller.FormCreate();
+        EXPECT_EQ(lang::LangBase, lang::DefaultLanguageBase());
+        EXPECT_EQ(view.status, c.status);
+        EXPECT_EQ(storedLanguage(), std::to_string(lang::DefaultLanguageBase()));
+        expectCaptionsOf(view, lang::DefaultLanguageBase());
+    }
+}
+
+TEST_F(TamrixControllerTest, EachLanguageMenuItemSwitchesEveryCaptionAndIsStored) {
+    const struct {
+        void (TamrixController::*click)();
+        std::int32_t base;
+    } cases[] = {
+        {&TamrixController::N1Click, lang::kSimplifiedChinese},
+        {&TamrixController::English1Click, lang::kEnglish},
+        {&TamrixController::N2Click, lang::kTraditionalChinese},
+        {&TamrixController::N3Click, lang::kJapanese},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        (controller.*c.click)();
+        EXPECT_EQ(lang::LangBase, c.base);
+        expectCaptionsOf(view, c.base);
+        EXPECT_EQ(storedLanguage(), std::to_string(c.base));
+    }
+}
+
+TEST_F(TamrixControllerTest, ClearSystemLocksItsButtonWritesTheScriptAndStartsIt) {
+    StopRequested = true;
+    controller.suiButton6Click();
+    EXPECT_FALSE(StopRequested);
+    EXPECT_EQ(view.enabled.at(Control::ClearSystem), false);
+    EXPECT_TRUE(view.timerRunning);
+    const auto platform = removal::nativeScriptPlatform();
+    const std::string script = removal::cleanupScriptPath(tree.path("program/pellmora"), platform);
+    EXPECT_EQ(launched, std::vector<std::string>{script});
+    EXPECT_EQ(view.status, "");
+    // The timer gives the button back, once.
+    controller.Timer1Timer();
+    EXPECT_EQ(view.enabled.at(Control::ClearSystem), true);
+    EXPECT_FALSE(view.timerRunning);
+}
+
+TEST_F(TamrixControllerTest, ClearSystemWithoutATimerSaysSoAndWritesNothing) {
+    view.timerAvailable = false;
+    controller.suiButton6Click();
+    EXPECT_EQ(view.status, "Not enough timers available");
+    EXPECT_EQ(view.enabled.at(Control::ClearSystem), false); // locked before the timer was asked
+    EXPECT_TRUE(launched.empty());
+    const auto platform = removal::nativeScriptPlatform();
+    EXPECT_FALSE(std::filesystem::exists(removal::cleanupScriptPath(tree.path("program/pellmora"), platform)));
+}
+
+TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) {
+    tree.make({"a.tmp", "b.txt", "sub/c.tmp"});
+    view.folder = tree.root();
+    view.lists[List::Found] = {{"old entry", true}};
+    StopRequested = true;
+    controller.suiButton2Click();
+    EXPECT_FALSE(StopRequested);
+    std::vector<std::string> found;
+    for (const auto& [text, checked] : view.lists[List::Found]) found.push_back(text);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
+    EXPECT_EQ(view.log.back(), "listChanged");
+    controller.suiButton3Click();
+    EXPECT_TRUE(StopRequested);
+}
+
+TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMeanwhile) {
+    tree.make({"a.tmp", "b.tmp"});
+    view.lists[List::Found] = {{tree.path("a.tmp"), false}, {tree.path("b.tmp"), true}};
+    controller.suiButton1Click();
+    EXPECT_TRUE(view.lists[List::Found].empty());
+    EXPECT_FALSE(std::filesystem::exists(tree.path("a.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("b.tmp")));
+    EXPECT_TRUE(view.logged("disable DeleteAll"));
+    EXPECT_EQ(view.enabled.at(Control::DeleteAll), true);
+    EXPECT_EQ(view.status, lang::LangText(Row::Delete) + tree.path("b.tmp") + lang::LangText(Row::Succeeded));
+}
+
+TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {
+    view.busy = true;
+    controller.WebBrowser2DocumentComplete();
+    EXPECT_FALSE(view.logged("scroll off"));
+    view.busy = false;
+    controller.WebBrowser2DocumentComplete();
+    EXPECT_TRUE(view.logged("scroll off"));
+    controller.DriveComboBox1Change();
+    EXPECT_EQ(view.log.back(), "showSelectedDrive");
+}
+
+TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
+    tree.make({"a.tmp"});
+    view.folder = tree.root();
+    bool closedInside = false;
+    view.onPoll = [&] {
+        view.onPoll = nullptr;
+        closedInside = controller.closeRequested();
+        // A nested command that fails: its error shows, the close still waits.
+        controller.runHandler([] { throw std::runtime_error("nested failure"); });
+    };
+    controller.suiButton2Click();
+    EXPECT_FALSE(closedInside);
+    EXPECT_TRUE(view.logged("error nested failure"));
+    ASSERT_TRUE(view.logged("close"));
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "close"), 1);
+    // The close comes after the search's last step.
+    EXPECT_EQ(view.log.back(), "close");
+    EXPECT_EQ(view.log[view.log.size() - 2], "listChanged");
+    // Outside any handler a close goes ahead at once.
+    EXPECT_TRUE(controller.closeRequested());
+}
+
+std::chrono::steady_clock::time_point g_fakeNow;
+std::chrono::steady_clock::time_point fakeNow() { return g_fakeNow; }
+
+TEST_F(TamrixControllerTest, TheSystemIsPolledAtMostOnceAMillisecond) {
+    using namespace std::chrono_literals;
+    controller.setClock(&fakeNow);
+    g_fakeNow = std::chrono::steady_clock::time_point{} + 1h;
+    const auto dispatch = [&](std::chrono::microseconds later) {
+        g_fakeNow += later;
+        view.log.clear();
+        controller.processPendingEvents();
+        return view.log.at(0);
+    };
+    EXPECT_EQ(dispatch(0us), "poll");
+    EXPECT_EQ(dispatch(0us), "posted");
+    EXPECT_EQ(dispatch(999us), "posted");
+    EXPECT_EQ(dispatch(1us), "poll");
+    EXPECT_EQ(dispatch(500us), "posted");
+    EXPECT_EQ(dispatch(5000us), "poll");
+}
+
+} // namespace
+} // namespace pellmora::ui
