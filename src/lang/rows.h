@@ -20,6 +20,8 @@ enum class Row : int {
     ProductPage = 13,
 };
 
-inline std::string LangText(Row row) { return LangText(static_cast<int>(row)); }
+inline std::string LangText(Row row) {
+    return LangText(static_cast<int>(row));
+}
 
 } // namespace pellmora::lang

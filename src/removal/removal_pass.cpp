@@ -1,6 +1,6 @@
 #include "removal/removal_pass.h"
 
-#include "lang/language.h"
+#include "lang/rows.h"
 #include "platform/file_ops.h"
 
 #include <exception>
@@ -19,11 +19,12 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
         return;
     }
     if (remover.deleteFile(path)) {
-        host.setStatus(lang::LangText(8) + path + lang::LangText(11));
+        host.setStatus(lang::LangText(lang::Row::Delete) + path +
+                       lang::LangText(lang::Row::Succeeded));
         return;
     }
     if (remover.recycleFile(path)) return;
-    host.setStatus(lang::LangText(8) + path + lang::LangText(12));
+    host.setStatus(lang::LangText(lang::Row::Delete) + path + lang::LangText(lang::Row::Failed));
     host.appendScratch(path);
 }
 

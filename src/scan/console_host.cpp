@@ -74,7 +74,7 @@ std::string ConsoleSearchHost::builtinMaskText(std::size_t index) {
 }
 
 bool ConsoleSearchHost::builtinMaskChecked(std::size_t index) {
-    return m_builtinMasks && index != 0; // "*.log" starts unchecked
+    return m_builtinMasks && search::builtinMaskCheckedAtStart(index);
 }
 
 void ConsoleSearchHost::setStatus(std::string_view text) {

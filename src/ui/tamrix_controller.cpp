@@ -40,8 +40,10 @@ void TamrixController::readStartLanguage() {
     // A stored value that names no language counts as nothing stored.
     try {
         const std::int32_t base = lang::StrToInt(stored);
-        if (lang::isKnownBase(base)) lang::LangBase = base;
-        else setStatus("'" + stored + "' is not a known language; the default language is used");
+        if (lang::isKnownBase(base))
+            lang::LangBase = base;
+        else
+            setStatus("'" + stored + "' is not a known language; the default language is used");
     } catch (const lang::ConversionError& error) {
         setStatus(error.what());
     }
@@ -177,24 +179,42 @@ void TamrixController::chooseLanguage(std::int32_t base) {
     });
 }
 
-void TamrixController::N1Click() { chooseLanguage(lang::kSimplifiedChinese); }
-void TamrixController::English1Click() { chooseLanguage(lang::kEnglish); }
-void TamrixController::N2Click() { chooseLanguage(lang::kTraditionalChinese); }
-void TamrixController::N3Click() { chooseLanguage(lang::kJapanese); }
+void TamrixController::N1Click() {
+    chooseLanguage(lang::kSimplifiedChinese);
+}
+void TamrixController::English1Click() {
+    chooseLanguage(lang::kEnglish);
+}
+void TamrixController::N2Click() {
+    chooseLanguage(lang::kTraditionalChinese);
+}
+void TamrixController::N3Click() {
+    chooseLanguage(lang::kJapanese);
+}
 
 // --- The search's and the removal pass's view of the window -----------------------------
 
-std::string TamrixController::maskEditText() { return m_view.maskEditText(); }
-std::size_t TamrixController::builtinMaskCount() { return m_view.listCount(List::Masks); }
+std::string TamrixController::maskEditText() {
+    return m_view.maskEditText();
+}
+std::size_t TamrixController::builtinMaskCount() {
+    return m_view.listCount(List::Masks);
+}
 std::string TamrixController::builtinMaskText(std::size_t index) {
     return m_view.listText(List::Masks, index);
 }
 bool TamrixController::builtinMaskChecked(std::size_t index) {
     return m_view.listChecked(List::Masks, index);
 }
-bool TamrixController::stopRequested() { return StopRequested; }
-void TamrixController::setStatus(std::string_view text) { m_view.setStatusText(text); }
-void TamrixController::appendFound(std::string_view path) { m_view.appendToList(List::Found, path); }
+bool TamrixController::stopRequested() {
+    return StopRequested;
+}
+void TamrixController::setStatus(std::string_view text) {
+    m_view.setStatusText(text);
+}
+void TamrixController::appendFound(std::string_view path) {
+    m_view.appendToList(List::Found, path);
+}
 
 void TamrixController::processPendingEvents() {
     if (m_now() < m_nextSystemPoll) {
@@ -205,16 +225,32 @@ void TamrixController::processPendingEvents() {
     m_nextSystemPoll = m_now() + kSystemPollInterval;
 }
 
-std::size_t TamrixController::foundCount() { return m_view.listCount(List::Found); }
-std::string TamrixController::foundText(std::size_t index) { return m_view.listText(List::Found, index); }
-bool TamrixController::foundChecked(std::size_t index) { return m_view.listChecked(List::Found, index); }
-void TamrixController::clearFound() { m_view.clearList(List::Found); }
-void TamrixController::clearScratch() { m_view.clearList(List::Scratch); }
-void TamrixController::appendScratch(std::string_view text) { m_view.appendToList(List::Scratch, text); }
-std::size_t TamrixController::scratchCount() { return m_view.listCount(List::Scratch); }
+std::size_t TamrixController::foundCount() {
+    return m_view.listCount(List::Found);
+}
+std::string TamrixController::foundText(std::size_t index) {
+    return m_view.listText(List::Found, index);
+}
+bool TamrixController::foundChecked(std::size_t index) {
+    return m_view.listChecked(List::Found, index);
+}
+void TamrixController::clearFound() {
+    m_view.clearList(List::Found);
+}
+void TamrixController::clearScratch() {
+    m_view.clearList(List::Scratch);
+}
+void TamrixController::appendScratch(std::string_view text) {
+    m_view.appendToList(List::Scratch, text);
+}
+std::size_t TamrixController::scratchCount() {
+    return m_view.listCount(List::Scratch);
+}
 std::string TamrixController::scratchText(std::size_t index) {
     return m_view.listText(List::Scratch, index);
 }
-void TamrixController::setDeleteAllEnabled(bool enabled) { m_view.setEnabled(Control::DeleteAll, enabled); }
+void TamrixController::setDeleteAllEnabled(bool enabled) {
+    m_view.setEnabled(Control::DeleteAll, enabled);
+}
 
 } // namespace pellmora::ui

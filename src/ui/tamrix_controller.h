@@ -30,18 +30,18 @@ public:
     void setClock(Clock now) { m_now = now; }
 
     void FormCreate();
-    void suiButton2Click();    // Search
-    void suiButton3Click();    // Stop
-    void suiButton4Click();    // Search all
+    void suiButton2Click(); // Search
+    void suiButton3Click(); // Stop
+    void suiButton4Click(); // Search all
     void DriveComboBox1Change();
-    void suiButton5Click();    // Delete
-    void suiButton1Click();    // Delete all
-    void suiButton6Click();    // Clear system
+    void suiButton5Click(); // Delete
+    void suiButton1Click(); // Delete all
+    void suiButton6Click(); // Clear system
     void Timer1Timer();
-    void N1Click();            // Simplified Chinese
+    void N1Click(); // Simplified Chinese
     void English1Click();
-    void N2Click();            // Traditional Chinese
-    void N3Click();            // Japanese
+    void N2Click(); // Traditional Chinese
+    void N3Click(); // Japanese
     void WebBrowser2DocumentComplete();
 
     // The window asks before it closes: inside a running command the close waits for the

@@ -12,13 +12,13 @@ namespace pellmora::ui {
 
 // The controls the controller names: buttons by what they do, the two pages' tabs, the form.
 enum class Control {
-    Form,        // its caption is the window title
-    DeleteAll,   // suiButton1
-    Search,      // suiButton2
-    Stop,        // suiButton3
-    SearchAll,   // suiButton4
-    Delete,      // suiButton5
-    ClearSystem, // suiButton6
+    Form,          // its caption is the window title
+    DeleteAll,     // suiButton1
+    Search,        // suiButton2
+    Stop,          // suiButton3
+    SearchAll,     // suiButton4
+    Delete,        // suiButton5
+    ClearSystem,   // suiButton6
     FolderPage,    // suiTabSheet1
     FileTypesPage, // suiTabSheet2
 };

@@ -25,15 +25,24 @@ using lang::Row;
 
 const char* controlName(Control control) {
     switch (control) {
-    case Control::Form: return "Form";
-    case Control::DeleteAll: return "DeleteAll";
-    case Control::Search: return "Search";
-    case Control::Stop: return "Stop";
-    case Control::SearchAll: return "SearchAll";
-    case Control::Delete: return "Delete";
-    case Control::ClearSystem: return "ClearSystem";
-    case Control::FolderPage: return "FolderPage";
-    case Control::FileTypesPage: return "FileTypesPage";
+    case Control::Form:
+        return "Form";
+    case Control::DeleteAll:
+        return "DeleteAll";
+    case Control::Search:
+        return "Search";
+    case Control::Stop:
+        return "Stop";
+    case Control::SearchAll:
+        return "SearchAll";
+    case Control::Delete:
+        return "Delete";
+    case Control::ClearSystem:
+        return "ClearSystem";
+    case Control::FolderPage:
+        return "FolderPage";
+    case Control::FileTypesPage:
+        return "FileTypesPage";
     }
     return "?";
 }
@@ -69,12 +78,16 @@ public:
     }
     std::string maskEditText() override { return maskText; }
     std::size_t listCount(List list) override { return lists[list].size(); }
-    std::string listText(List list, std::size_t index) override { return lists[list].at(index).first; }
+    std::string listText(List list, std::size_t index) override {
+        return lists[list].at(index).first;
+    }
     bool listChecked(List list, std::size_t index) override { return lists[list].at(index).second; }
     void setListChecked(List list, std::size_t index, bool checked) override {
         lists[list].at(index).second = checked;
     }
-    void appendToList(List list, std::string_view text) override { lists[list].emplace_back(text, false); }
+    void appendToList(List list, std::string_view text) override {
+        lists[list].emplace_back(text, false);
+    }
     void clearList(List list) override { lists[list].clear(); }
     void listChanged(List) override { log.push_back("listChanged"); }
     std::string currentFolder() override { return folder; }
@@ -93,7 +106,9 @@ public:
     void navigate(std::string_view url) override { log.push_back("navigate " + std::string(url)); }
     bool browserBusy() override { return busy; }
     void setPageScroll(bool scroll) override { log.push_back(scroll ? "scroll on" : "scroll off"); }
-    void setInterfaceFont(std::string_view face) override { log.push_back("font " + std::string(face)); }
+    void setInterfaceFont(std::string_view face) override {
+        log.push_back("font " + std::string(face));
+    }
     void deliverPostedEvents() override { log.push_back("posted"); }
     void pollSystem() override {
         log.push_back("poll");
@@ -115,7 +130,8 @@ public:
 class TamrixControllerTest : public ::testing::Test {
 protected:
     TamrixControllerTest() {
-        for (std::string_view mask : search::kBuiltinMasks) view.lists[List::Masks].emplace_back(mask, false);
+        for (std::string_view mask : search::kBuiltinMasks)
+            view.lists[List::Masks].emplace_back(mask, false);
         tree.make({"program/"});
         m_savedLauncher = removal::scriptLauncher();
         removal::scriptLauncher() = [this](const std::string& path) {
@@ -130,10 +146,12 @@ protected:
     }
 
     static void storeLanguage(const std::string& value) {
-        lang::WriteRegString(std::string(lang::kLanguageValue), value, std::string(lang::kLanguageKey));
+        lang::WriteRegString(std::string(lang::kLanguageValue), value,
+                             std::string(lang::kLanguageKey));
     }
     static std::string storedLanguage() {
-        return lang::ReadRegString(std::string(lang::kLanguageValue), std::string(lang::kLanguageKey));
+        return lang::ReadRegString(std::string(lang::kLanguageValue),
+                                   std::string(lang::kLanguageKey));
     }
 
     test::ScratchStore store;
@@ -150,16 +168,21 @@ private:
 
 // Which string-table row each control's caption comes from.
 const std::vector<std::pair<Control, Row>> kCaptionRows = {
-    {Control::DeleteAll, Row::DeleteAll}, {Control::Search, Row::Search},
-    {Control::Stop, Row::Stop},           {Control::SearchAll, Row::SearchAll},
-    {Control::Delete, Row::Delete},       {Control::ClearSystem, Row::ClearSystem},
-    {Control::FolderPage, Row::FolderPage}, {Control::FileTypesPage, Row::FileTypesPage},
+    {Control::DeleteAll, Row::DeleteAll},
+    {Control::Search, Row::Search},
+    {Control::Stop, Row::Stop},
+    {Control::SearchAll, Row::SearchAll},
+    {Control::Delete, Row::Delete},
+    {Control::ClearSystem, Row::ClearSystem},
+    {Control::FolderPage, Row::FolderPage},
+    {Control::FileTypesPage, Row::FileTypesPage},
 };
 
 void expectCaptionsOf(const FakeView& view, std::int32_t base) {
     const std::int32_t saved = lang::LangBase;
     lang::LangBase = base;
-    EXPECT_EQ(view.captions.at(Control::Form), lang::LangText(Row::AppName) + lang::LangText(Row::Version));
+    EXPECT_EQ(view.captions.at(Control::Form),
+              lang::LangText(Row::AppName) + lang::LangText(Row::Version));
     for (const auto& [control, row] : kCaptionRows)
         EXPECT_EQ(view.captions.at(control), lang::LangText(row)) << controlName(control);
     lang::LangBase = saved;
@@ -248,7 +271,8 @@ TEST_F(TamrixControllerTest, ClearSystemWithoutATimerSaysSoAndWritesNothing) {
     EXPECT_EQ(view.enabled.at(Control::ClearSystem), false); // locked before the timer was asked
     EXPECT_TRUE(launched.empty());
     const auto platform = removal::nativeScriptPlatform();
-    EXPECT_FALSE(std::filesystem::exists(removal::cleanupScriptPath(tree.path("program/pellmora"), platform)));
+    EXPECT_FALSE(std::filesystem::exists(
+        removal::cleanupScriptPath(tree.path("program/pellmora"), platform)));
 }
 
 TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) {
@@ -259,7 +283,8 @@ TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) 
     controller.suiButton2Click();
     EXPECT_FALSE(StopRequested);
     std::vector<std::string> found;
-    for (const auto& [text, checked] : view.lists[List::Found]) found.push_back(text);
+    for (const auto& [text, checked] : view.lists[List::Found])
+        found.push_back(text);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
     EXPECT_EQ(view.log.back(), "listChanged");
@@ -276,7 +301,8 @@ TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMean
     EXPECT_FALSE(std::filesystem::exists(tree.path("b.tmp")));
     EXPECT_TRUE(view.logged("disable DeleteAll"));
     EXPECT_EQ(view.enabled.at(Control::DeleteAll), true);
-    EXPECT_EQ(view.status, lang::LangText(Row::Delete) + tree.path("b.tmp") + lang::LangText(Row::Succeeded));
+    EXPECT_EQ(view.status,
+              lang::LangText(Row::Delete) + tree.path("b.tmp") + lang::LangText(Row::Succeeded));
 }
 
 TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {
@@ -313,7 +339,9 @@ TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
 }
 
 std::chrono::steady_clock::time_point g_fakeNow;
-std::chrono::steady_clock::time_point fakeNow() { return g_fakeNow; }
+std::chrono::steady_clock::time_point fakeNow() {
+    return g_fakeNow;
+}
 
 TEST_F(TamrixControllerTest, TheSystemIsPolledAtMostOnceAMillisecond) {
     using namespace std::chrono_literals;

@@ -19,7 +19,7 @@ void useStartupMasks(FakeSearchHost& host) {
     host.maskText = std::string(kDefaultTypedMasks);
     host.builtins.clear();
     for (std::size_t i = 0; i < kBuiltinMasks.size(); ++i)
-        host.builtins.emplace_back(std::string(kBuiltinMasks[i]), i != 0);
+        host.builtins.emplace_back(std::string(kBuiltinMasks[i]), builtinMaskCheckedAtStart(i));
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {

@@ -57,7 +57,8 @@ std::vector<std::string> windowList(const std::string& folder, const std::string
     FakeSearchHost host;
     host.maskText = masks;
     for (std::size_t i = 0; i < search::kBuiltinMasks.size(); ++i)
-        host.builtins.emplace_back(std::string(search::kBuiltinMasks[i]), builtins && i != 0);
+        host.builtins.emplace_back(std::string(search::kBuiltinMasks[i]),
+                                   builtins && search::builtinMaskCheckedAtStart(i));
     search::WalkFolder(host, folder);
     return host.found;
 }
