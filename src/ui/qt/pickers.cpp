@@ -2,9 +2,9 @@
 
 #include "ui/qt/display_text.h"
 
-#include "platform/folder.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
+#include "ui/folder_picker.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -65,8 +65,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
 
 void TDirectoryListBox::setDirectory(const std::string& path) {
     if (!pellmora::platform::setCurrentDirectory(path)) {
-        throw std::runtime_error("Cannot change to folder \"" + path + "\". " +
-                                 std::strerror(errno));
+        throw std::runtime_error(pellmora::ui::folderChangeError(path, std::strerror(errno)));
     }
     m_directory = pellmora::platform::currentDirectory();
     rebuild();
@@ -87,37 +86,13 @@ void TDirectoryListBox::rebuild() {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    auto add = [&](const std::string& path, std::string_view label, int depth, const QIcon& icon) {
-        auto* item = new QListWidgetItem(icon, QString(depth * 2, ' ') + displayText(label), this);
-        item->setData(kPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-        return item;
-    };
-    // The path down to the current folder, one item per level.
-    int depth = 0;
-    add("/", "/", depth++, open);
-    std::string walked;
-    std::size_t start = 1;
-    while (start < m_directory.size()) {
-        std::size_t end = m_directory.find('/', start);
-        if (end == std::string::npos) end = m_directory.size();
-        if (end > start) {
-            walked.append("/").append(m_directory, start, end - start);
-            add(walked, m_directory.substr(start, end - start), depth++, open);
-        }
-        start = end + 1;
+    int current = 0;
+    for (const auto& row : pellmora::ui::folderRows(m_directory)) {
+        auto* item = new QListWidgetItem(row.open ? open : closed,
+                                         QString(row.depth * 2, ' ') + displayText(row.label), this);
+        item->setData(kPathRole, QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
+        if (row.open) current = count() - 1;
     }
-    setCurrentRow(count() - 1);
-    // Then its visible sub-folders, sorted by name.
-    std::vector<std::string> subs;
-    if (auto folder = pellmora::platform::Folder::open(m_directory)) {
-        pellmora::platform::FolderEntries entries;
-        folder->read(entries);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries.has(i, pellmora::platform::kDirectory) &&
-                !entries.has(i, pellmora::platform::kHidden))
-                subs.emplace_back(entries.name(i));
-        }
-    }
-    std::sort(subs.begin(), subs.end());
-    for (const auto& name : subs) add(pellmora::platform::joinPath(m_directory, name), name, depth, closed);
+    // The current folder is the last of the way down.
+    setCurrentRow(current);
 }
