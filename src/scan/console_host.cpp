@@ -7,24 +7,6 @@
 
 namespace pellmora::scan {
 
-// --- PathList -------------------------------------------------------------------------
-
-std::string_view PathList::at(std::size_t i) const {
-    if (i >= m_ends.size()) throw std::out_of_range("List index out of bounds");
-    const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-    return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
-}
-
-void PathList::append(std::string_view path) {
-    m_bytes.append(path);
-    m_ends.push_back(m_bytes.size());
-}
-
-void PathList::clear() {
-    m_bytes.clear();
-    m_ends.clear();
-}
-
 // --- ProgressLine ---------------------------------------------------------------------
 
 ProgressLine::ProgressLine(std::FILE* err, bool enabled) : m_err(err), m_enabled(enabled) {

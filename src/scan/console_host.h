@@ -3,6 +3,7 @@
 // and status texts go to the output, a progress line to a terminal.
 #include "removal/removal_pass.h"
 #include "search/search_host.h"
+#include "ui/found_list.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,19 +12,8 @@
 
 namespace pellmora::scan {
 
-// Paths as one byte buffer plus end offsets: a million entries cost little more than
-// their bytes.
-class PathList {
-public:
-    std::size_t size() const { return m_ends.size(); }
-    std::string_view at(std::size_t i) const; // throws std::out_of_range
-    void append(std::string_view path);
-    void clear();
-
-private:
-    std::string m_bytes;
-    std::vector<std::size_t> m_ends;
-};
+// The paths found and kept, in the store the window's lists use.
+using PathList = ui::FoundList;
 
 // A line on standard error redrawn at most ten times a second; off when it isn't a
 // terminal.

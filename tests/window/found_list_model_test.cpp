@@ -27,7 +27,7 @@ std::vector<std::string> textsOf(const FoundListModel& model) {
 } // namespace
 
 void FoundListModelTest::textsSurviveBlockBoundariesExactly() {
-    TextStore store;
+    pellmora::ui::TextStore store;
     std::vector<std::string> expected;
     std::mt19937 random(7);
     // Many short texts spill over several 1 MiB blocks; a few are longer than a block;

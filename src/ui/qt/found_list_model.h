@@ -1,8 +1,8 @@
 #pragma once
-// The entries of a check list: texts as their exact bytes in large blocks, and one check
-// flag each. Appends are published to views in batches, so a search appending one path
-// at a time doesn't pay for a view update per path. An entry copied from another list
-// can share that list's bytes instead, so a list rebuilt from another costs no copy.
+// A found list as a Qt model. Appends are published to views in batches, so a search
+// appending one path at a time doesn't pay for a view update per path.
+#include "ui/found_list.h"
+
 #include <QAbstractListModel>
 #include <QTimer>
 
@@ -12,31 +12,12 @@
 #include <string_view>
 #include <vector>
 
-// Texts packed end to end in blocks of 1 MiB: a growing list never copies what it
-// holds, and wastes at most the tail of its last block. A text never spans two blocks,
-// except one longer than a block, which gets room of its own.
-class TextStore {
-public:
-    std::size_t size() const { return m_ends.size(); }
-    std::string_view at(std::size_t index) const; // index must be below size()
-    void append(std::string_view text);
-    void clear();
-
-private:
-    static constexpr std::uint64_t kBlock = 1u << 20;
-    std::uint64_t beginOf(std::size_t index) const;
-
-    std::vector<std::unique_ptr<char[]>> m_storage; // the allocations
-    std::vector<char*> m_blocks;        // start of each block of the offset space
-    std::vector<std::uint64_t> m_ends;  // end offset of each text in that space
-};
-
 class FoundListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit FoundListModel(QObject* parent = nullptr);
 
-    std::size_t count() const { return m_lender ? m_lentRows.size() : m_texts->size(); }
+    std::size_t count() const { return m_list.size(); }
     std::string_view text(std::size_t index) const; // throws std::out_of_range
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
@@ -55,16 +36,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void checkIndex(std::size_t index) const;
     void appended();
-    void ownTexts();
 
-    std::shared_ptr<TextStore> m_texts; // this list's own texts, shared with borrowers
-    // While set, the entries are these rows of a store another list filled; the own store
-    // is empty meanwhile. A store is never changed but by appends, so the rows stay valid.
-    std::shared_ptr<const TextStore> m_lender;
-    std::vector<std::uint32_t> m_lentRows;
-    std::vector<bool> m_checks;
+    pellmora::ui::FoundList m_list;
     int m_published = 0;
     QTimer m_publishTimer;
 };

@@ -1,0 +1,115 @@
+#include "ui/found_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pellmora::ui {
+
+// --- TextStore --------------------------------------------------------------------------
+
+// A text starts where the previous one ended if it fits in that block; otherwise at the
+// next block's start. Its end tells which: one that started earlier would not fit.
+std::uint64_t TextStore::beginOf(std::size_t index) const {
+    const std::uint64_t previous = index == 0 ? 0 : m_ends[index - 1];
+    const std::uint64_t blockStart = previous - previous % kBlock;
+    if (m_ends[index] - blockStart <= kBlock) return previous;
+    return previous % kBlock == 0 ? previous : blockStart + kBlock;
+}
+
+std::string_view TextStore::at(std::size_t index) const {
+    const std::uint64_t begin = beginOf(index);
+    const std::uint64_t length = m_ends[index] - begin;
+    if (length == 0) return {};
+    return {m_blocks[begin / kBlock] + begin % kBlock, static_cast<std::size_t>(length)};
+}
+
+void TextStore::append(std::string_view text) {
+    std::uint64_t begin = m_ends.empty() ? 0 : m_ends.back();
+    const std::uint64_t used = begin % kBlock;
+    if (used != 0 && used + text.size() > kBlock) begin += kBlock - used;
+    const std::uint64_t end = begin + text.size();
+    // Room for every block the text reaches that has none yet: one allocation.
+    if (!text.empty() && (end - 1) / kBlock >= m_blocks.size()) {
+        const std::uint64_t blocks = (end - 1) / kBlock + 1 - m_blocks.size();
+        m_storage.push_back(std::make_unique_for_overwrite<char[]>(blocks * kBlock));
+        for (std::uint64_t b = 0; b < blocks; ++b)
+            m_blocks.push_back(m_storage.back().get() + b * kBlock);
+    }
+    if (!text.empty())
+        std::copy(text.begin(), text.end(), m_blocks[begin / kBlock] + begin % kBlock);
+    m_ends.push_back(end);
+}
+
+void TextStore::clear() {
+    m_storage.clear();
+    m_storage.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_ends.clear();
+    m_ends.shrink_to_fit();
+}
+
+// --- FoundList ----------------------------------------------------------------------------
+
+FoundList::FoundList() : m_texts(std::make_shared<TextStore>()) {}
+
+void FoundList::checkIndex(std::size_t index) const {
+    if (index >= size())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+std::string_view FoundList::at(std::size_t index) const {
+    checkIndex(index);
+    return m_lender ? m_lender->at(m_lentRows[index]) : m_texts->at(index);
+}
+
+bool FoundList::checked(std::size_t index) const {
+    checkIndex(index);
+    return m_checks[index];
+}
+
+bool FoundList::setChecked(std::size_t index, bool isChecked) {
+    checkIndex(index);
+    if (m_checks[index] == isChecked) return false;
+    m_checks[index] = isChecked;
+    return true;
+}
+
+void FoundList::append(std::string_view entry) {
+    if (m_lender) ownTexts();
+    m_texts->append(entry);
+    m_checks.push_back(false);
+}
+
+void FoundList::appendShared(const FoundList& source, std::size_t index) {
+    source.checkIndex(index);
+    const bool sourceLends = source.m_lender != nullptr;
+    const std::shared_ptr<const TextStore>& store = sourceLends ? source.m_lender : source.m_texts;
+    const std::size_t row = sourceLends ? source.m_lentRows[index] : index;
+    if ((size() != 0 && m_lender != store) || row > UINT32_MAX) {
+        append(source.at(index));
+        return;
+    }
+    m_lender = store;
+    m_lentRows.push_back(static_cast<std::uint32_t>(row));
+    m_checks.push_back(false);
+}
+
+// Copies the borrowed texts into a store of this list's own, for an append of another kind.
+void FoundList::ownTexts() {
+    for (const std::uint32_t row : m_lentRows)
+        m_texts->append(m_lender->at(row));
+    m_lender.reset();
+    m_lentRows = {};
+}
+
+void FoundList::clear() {
+    // A list that borrows these texts keeps them; this one starts a store of its own.
+    m_texts = std::make_shared<TextStore>();
+    m_lender.reset();
+    m_lentRows = {};
+    m_checks.clear();
+    m_checks.shrink_to_fit();
+}
+
+} // namespace pellmora::ui

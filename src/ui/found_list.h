@@ -1,0 +1,60 @@
+#pragma once
+// The entries of a found list: texts as their exact bytes in large blocks, and one check
+// flag each. An entry copied from another list can share that list's bytes instead, so a
+// list rebuilt from another costs no copy. The window's lists and pellmora-scan's both
+// keep their paths here.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellmora::ui {
+
+// Texts packed end to end in blocks of 1 MiB: a growing list never copies what it
+// holds, and wastes at most the tail of its last block. A text never spans two blocks,
+// except one longer than a block, which gets room of its own.
+class TextStore {
+public:
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view at(std::size_t index) const; // index must be below size()
+    void append(std::string_view text);
+    void clear();
+
+private:
+    static constexpr std::uint64_t kBlock = 1u << 20;
+    std::uint64_t beginOf(std::size_t index) const;
+
+    std::vector<std::unique_ptr<char[]>> m_storage; // the allocations
+    std::vector<char*> m_blocks;                    // start of each block of the offset space
+    std::vector<std::uint64_t> m_ends;              // end offset of each text in that space
+};
+
+class FoundList {
+public:
+    FoundList();
+
+    std::size_t size() const { return m_lender ? m_lentRows.size() : m_texts->size(); }
+    std::string_view at(std::size_t index) const; // throws std::out_of_range
+    bool checked(std::size_t index) const;        // throws std::out_of_range
+    // Whether the flag changed.
+    bool setChecked(std::size_t index, bool checked);
+    void append(std::string_view text);
+    // Appends the text of source's entry at index (unchecked), sharing its bytes where
+    // this list is empty or already shares that list's; copying them otherwise.
+    void appendShared(const FoundList& source, std::size_t index);
+    void clear();
+
+private:
+    void checkIndex(std::size_t index) const;
+    void ownTexts();
+
+    std::shared_ptr<TextStore> m_texts; // this list's own texts, shared with borrowers
+    // While set, the entries are these rows of a store another list filled; the own store
+    // is empty meanwhile. A store is never changed but by appends, so the rows stay valid.
+    std::shared_ptr<const TextStore> m_lender;
+    std::vector<std::uint32_t> m_lentRows;
+    std::vector<bool> m_checks;
+};
+
+} // namespace pellmora::ui
