@@ -48,6 +48,16 @@ QVariant evaluate(QWebEngineView* view, const QString& script) {
     return result;
 }
 
+// Shows w and loads a local page of html into its pane; false if it never finished.
+bool showWithLocalPage(TFTamrix& w, test::TempTree& site, const char* html) {
+    site.makeFile("index.html", html);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return false;
+    QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
+    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
+    return complete.wait(15000);
+}
+
 } // namespace
 
 class ProductPageTest : public QObject {
@@ -95,13 +105,8 @@ void ProductPageTest::scrollBarsGoOffOnceLoadingEnds() {
 void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
     test::WindowSandbox sandbox;
     test::TempTree site;
-    site.makeFile("index.html", "<html><body><p>Pellmora</p></body></html>");
     TFTamrix w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
-    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
-    QVERIFY(complete.wait(15000));
+    QVERIFY(showWithLocalPage(w, site, "<html><body><p>Pellmora</p></body></html>"));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const auto reaches = [](const QWidget* holder, const char* after) {
@@ -127,13 +132,8 @@ void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
 void ProductPageTest::pageShowsInThePane() {
     test::WindowSandbox sandbox;
     test::TempTree site;
-    site.makeFile("index.html", "<html><body style='margin:0;background:#00ff00'></body></html>");
     TFTamrix w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
-    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
-    QVERIFY(complete.wait(15000));
+    QVERIFY(showWithLocalPage(w, site, "<html><body style='margin:0;background:#00ff00'></body></html>"));
     const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
     const auto greenShare = [&] {
         const QImage shot = w.screen()->grabWindow(w.winId()).toImage().copy(pane);
