@@ -223,8 +223,7 @@ void TamrixTest::errorEscapingAHandlerShowsOnlyInTheStatusLine() {
     TFTamrix w;
     w.setStatusText("before");
     QTimer::singleShot(0, &w, [] { throw std::runtime_error("Something failed"); });
-    QTest::qWait(20);
-    QCOMPARE(w.statusText(), QString("Something failed"));
+    QTRY_COMPARE(w.statusText(), QString("Something failed"));
 }
 
 static pellmora::test::RegisterWindowTest<TamrixTest> registration;

@@ -47,7 +47,6 @@ public:
     void setTitleFont(const QFont& font, const QColor& color);
     void setTitleFont(const QFont& font);
     void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
-    QMenu* popupMenu() const { return m_popupMenu; }
     TitleBar* titleBar() const { return m_titleBar; }
 
     static constexpr int kTitleHeight = 29;
