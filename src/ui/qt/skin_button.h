@@ -1,0 +1,8 @@
+#pragma once
+#include <QPushButton>
+
+class TsuiButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
