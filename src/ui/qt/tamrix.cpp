@@ -179,27 +179,23 @@ void TFTamrix::closeEvent(QCloseEvent* event) {
 
 // --- The controller's view --------------------------------------------------------------
 
-namespace {
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-} // namespace
-
 void TFTamrix::setCaption(Control control, std::string_view text) {
     switch (control) {
     case Control::Form:
-        setWindowTitle(qText(text));
-        suiForm1->setCaption(qText(text));
+        setWindowTitle(displayText(text));
+        suiForm1->setCaption(displayText(text));
         return;
-    case Control::DeleteAll: suiButton1->setText(qText(text)); return;
-    case Control::Search: suiButton2->setText(qText(text)); return;
-    case Control::Stop: suiButton3->setText(qText(text)); return;
-    case Control::SearchAll: suiButton4->setText(qText(text)); return;
-    case Control::Delete: suiButton5->setText(qText(text)); return;
-    case Control::ClearSystem: suiButton6->setText(qText(text)); return;
+    case Control::DeleteAll: suiButton1->setText(displayText(text)); return;
+    case Control::Search: suiButton2->setText(displayText(text)); return;
+    case Control::Stop: suiButton3->setText(displayText(text)); return;
+    case Control::SearchAll: suiButton4->setText(displayText(text)); return;
+    case Control::Delete: suiButton5->setText(displayText(text)); return;
+    case Control::ClearSystem: suiButton6->setText(displayText(text)); return;
     case Control::FolderPage:
-        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet1), qText(text));
+        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet1), displayText(text));
         return;
     case Control::FileTypesPage:
-        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet2), qText(text));
+        suiPageControl1->setTabText(suiPageControl1->indexOf(suiTabSheet2), displayText(text));
         return;
     }
 }
@@ -283,13 +279,13 @@ bool TFTamrix::startLockTimer() {
 }
 void TFTamrix::stopLockTimer() { Timer1->stop(); }
 
-void TFTamrix::navigate(std::string_view url) { WebBrowser2->Navigate(qText(url)); }
+void TFTamrix::navigate(std::string_view url) { WebBrowser2->Navigate(displayText(url)); }
 bool TFTamrix::browserBusy() { return WebBrowser2->Busy(); }
 void TFTamrix::setPageScroll(bool scroll) { WebBrowser2->setPageScroll(scroll); }
 
 void TFTamrix::setInterfaceFont(std::string_view face) {
     QFont windowFont = font();
-    if (!face.empty()) windowFont.setFamily(qText(face));
+    if (!face.empty()) windowFont.setFamily(displayText(face));
     windowFont.setPointSize(9);
     QWidget::setFont(windowFont);
     spreadInterfaceFont();
