@@ -1,6 +1,7 @@
 // The product page pane where the browser's sandbox can't run, and when a page can't be
 // reached. No request leaves this machine (see product_page_test.cpp).
 #include "window_fixture.h"
+#include "page_script.h"
 #include "test_registry.h"
 
 #include "ui/qt/web_browser.h"
@@ -14,17 +15,6 @@
 using namespace pellmora;
 
 namespace {
-
-QVariant evaluate(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 5000)) return {};
-    return result;
-}
 
 // Sets or clears the tests' switch for unsandboxed local pages while it lives.
 class LocalPagesSwitch {
@@ -98,7 +88,7 @@ void ProductPageSandboxTest::unreachablePageLeavesThePaneEmpty() {
     browser.Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("missing.html"))).toString());
     QVERIFY(complete.wait(15000));
     // No error page of the browser's own: nothing in the document at all.
-    QCOMPARE(evaluate(view, "document.documentElement ? document.documentElement.innerText : ''").toString(),
+    QCOMPARE(test::evaluate(view, "document.documentElement ? document.documentElement.innerText : ''").toString(),
              QString());
 }
 

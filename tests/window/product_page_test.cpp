@@ -1,6 +1,7 @@
 // The product page pane, with the real browser. No request leaves this machine: the
 // tests' browser profile blocks every address but local files and the loopback.
 #include "window_fixture.h"
+#include "page_script.h"
 #include "test_registry.h"
 
 #include "ui/qt/check_list_box.h"
@@ -36,17 +37,6 @@ const pellmora::test::RegisterWindowTestSetup installBlocker([] {
     static LocalOnly blocker;
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&blocker);
 });
-
-QVariant evaluate(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 5000)) return {};
-    return result;
-}
 
 // Shows w and loads a local page of html into its pane; false if it never finished.
 bool showWithLocalPage(TFTamrix& w, test::TempTree& site, const char* html) {
@@ -94,9 +84,9 @@ void ProductPageTest::scrollBarsGoOffOnceLoadingEnds() {
     QVERIFY(w.WebBrowser2->Busy());
     QVERIFY(complete.wait(15000));
     QVERIFY(!w.WebBrowser2->Busy());
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "getComputedStyle(document.documentElement).overflow").toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(test::evaluate(view, "getComputedStyle(document.documentElement).overflow").toString(),
                               QString("hidden"), 5000);
-    QCOMPARE(evaluate(view, "document.body.getAttribute('scroll')").toString(), QString("no"));
+    QCOMPARE(test::evaluate(view, "document.body.getAttribute('scroll')").toString(), QString("no"));
 }
 
 // The page sits in a window of its own inside the pane, which keeps its place in the Tab
