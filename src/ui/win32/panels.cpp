@@ -1,0 +1,287 @@
+#include "ui/win32/panels.h"
+
+#include "ui/win32/skin.h"
+#include "ui/window_layout.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace pellmora::ui::win32 {
+
+namespace {
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kFrameMs = 16; // about the screen's refresh rate
+constexpr int kFirstTabLeft = 10;
+constexpr int kTabStripHeight = 22;
+
+void paintSolid(HWND hwnd, COLORREF color) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    skin::fillSolid(dc, ps.rcPaint, color);
+    EndPaint(hwnd, &ps);
+}
+} // namespace
+
+// --- Panel -------------------------------------------------------------------------------
+
+void Panel::create(HWND parent, DWORD extraStyle) {
+    Control::create({parent,
+                     nullptr,
+                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | extraStyle,
+                     WS_EX_CONTROLPARENT,
+                     {},
+                     0});
+}
+
+LRESULT Panel::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: paintSolid(hwnd(), skin::kFrame); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+        if (onResize) onResize(LOWORD(lp), HIWORD(lp));
+        return 0;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// --- PageControl ---------------------------------------------------------------------------
+
+void PageControl::create(HWND parent) {
+    Control::create({parent,
+                     nullptr,
+                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                     WS_EX_CONTROLPARENT,
+                     {},
+                     0});
+}
+
+void PageControl::addPage(Panel& page, std::wstring caption) {
+    m_pages.push_back({&page, std::move(caption)});
+    const bool shown = m_pages.size() - 1 == m_selected;
+    page.setVisible(shown);
+    page.setEnabled(shown);
+    layoutPages();
+}
+
+void PageControl::setCaption(std::size_t index, std::wstring caption) {
+    m_pages.at(index).caption = std::move(caption);
+    invalidate();
+}
+
+void PageControl::setFont(HFONT font) {
+    m_font = font;
+    invalidate();
+}
+
+void PageControl::select(std::size_t index) {
+    if (index >= m_pages.size() || index == m_selected) return;
+    Panel* old = m_pages[m_selected].panel;
+    m_selected = index;
+    Panel* shown = m_pages[index].panel;
+    shown->setEnabled(true);
+    shown->setVisible(true);
+    SetWindowPos(shown->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    old->setVisible(false);
+    old->setEnabled(false);
+    invalidate();
+}
+
+void PageControl::layoutPages() {
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    const layout::Rect area = layout::pageArea({0, 0, r.right, r.bottom});
+    for (const Page& page : m_pages)
+        page.panel->setBounds(area.left, area.top, area.width, area.height);
+}
+
+RECT PageControl::tabRect(std::size_t index) const {
+    HDC dc = GetDC(hwnd());
+    HGDIOBJ old = SelectObject(dc, m_font ? m_font : GetStockObject(DEFAULT_GUI_FONT));
+    int left = kFirstTabLeft;
+    RECT result{};
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        SIZE size{};
+        const std::wstring& caption = m_pages[i].caption;
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        const int width = size.cx + 22; // 10 pixels of padding and a border each side
+        if (i == index) {
+            const bool selected = i == m_selected;
+            result = {left, selected ? 0 : 2, left + width, kTabStripHeight + (selected ? 1 : 0)};
+            break;
+        }
+        left += width + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd(), dc);
+    return result;
+}
+
+void PageControl::paint(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    skin::fillSolid(dc, r, skin::kFrame);
+    if (r.right <= 0 || r.bottom <= 0) return;
+    skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        skin::drawTab(dc, tabRect(i), i == m_selected, m_pages[i].caption,
+                      m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+
+LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        paint(dc);
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+        layoutPages();
+        invalidate();
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            const RECT tab = tabRect(i);
+            if (PtInRect(&tab, p)) select(i);
+        }
+        return 0;
+    }
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// --- Splitter ------------------------------------------------------------------------------
+
+void Splitter::create(HWND parent) {
+    Control::create({parent, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, {}, 0});
+}
+
+void Splitter::drawLine(int left) {
+    // The hatched line is inverted onto the parent, so drawing it twice removes it.
+    HWND parent = GetParent(hwnd());
+    RECT r;
+    GetWindowRect(hwnd(), &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    HDC dc = GetDCEx(parent, nullptr, DCX_PARENTCLIP | DCX_CACHE);
+    static const WORD kHatch[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kHatch);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    DeleteObject(pattern);
+    ReleaseDC(parent, dc);
+}
+
+LRESULT Splitter::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: paintSolid(hwnd(), skin::kFrame); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_SIZEWE)); return TRUE;
+    case WM_LBUTTONDOWN: {
+        m_pressX = GET_X_LPARAM(lp);
+        RECT r;
+        GetWindowRect(hwnd(), &r);
+        MapWindowPoints(nullptr, GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
+        m_lineLeft = r.left;
+        m_dragging = true;
+        SetCapture(hwnd());
+        drawLine(m_lineLeft);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!m_dragging) return 0;
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        MapWindowPoints(hwnd(), GetParent(hwnd()), &p, 1);
+        drawLine(m_lineLeft);
+        m_lineLeft = std::max(0, static_cast<int>(p.x) - m_pressX);
+        drawLine(m_lineLeft);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+        if (!m_dragging) return 0;
+        m_dragging = false;
+        drawLine(m_lineLeft);
+        if (msg == WM_LBUTTONUP) {
+            ReleaseCapture();
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            MapWindowPoints(hwnd(), GetParent(hwnd()), &p, 1);
+            if (onMoved) onMoved(static_cast<int>(p.x) - m_pressX);
+        }
+        return 0;
+    }
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// --- StatusBar -----------------------------------------------------------------------------
+
+void StatusBar::create(HWND parent) {
+    Control::create({parent, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, {}, 0});
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        m_font = CreateFontIndirectW(&metrics.lfStatusFont);
+}
+
+StatusBar::~StatusBar() {
+    if (m_font) DeleteObject(m_font);
+}
+
+void StatusBar::setStatusText(std::wstring text) {
+    if (text == m_text) return;
+    m_text = std::move(text);
+    if (m_waiting) return;
+    m_waiting = true;
+    SetTimer(hwnd(), kFrameTimer, kFrameMs, nullptr);
+}
+
+LRESULT StatusBar::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_TIMER:
+        if (wp != kFrameTimer) break;
+        KillTimer(hwnd(), kFrameTimer);
+        m_waiting = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        RECT r;
+        GetClientRect(hwnd(), &r);
+        skin::fillSolid(dc, r, skin::kFrame);
+        skin::fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, skin::kStatusLine);
+        const RECT text{r.left + 4, r.top + 1, r.right - 4, r.bottom};
+        skin::drawText(dc, text, m_text,
+                       m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                       GetSysColor(COLOR_WINDOWTEXT), DT_LEFT | DT_PATH_ELLIPSIS);
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// --- BorderLine ----------------------------------------------------------------------------
+
+void BorderLine::create(HWND parent) {
+    Control::create({parent, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, {}, 0});
+}
+
+LRESULT BorderLine::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: paintSolid(hwnd(), RGB(0, 0, 0)); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+} // namespace pellmora::ui::win32

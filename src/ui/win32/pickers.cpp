@@ -1,0 +1,181 @@
+#include "ui/win32/pickers.h"
+
+#include "platform/system.h"
+#include "platform/volumes.h"
+#include "platform/win32/wide.h"
+#include "ui/folder_picker.h"
+#include "ui/win32/display_text.h"
+#include "ui/win32/skin.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pellmora::ui::win32 {
+
+namespace {
+constexpr int kDriveItemHeight = 13; // with the box's edges, the picker is 19 high
+constexpr int kFolderItemHeight = 16;
+constexpr int kIndent = 8;
+constexpr int kDropDownHeight = 200;
+
+// A folder, drawn: a tab on top of a body, lighter when open.
+void drawFolder(HDC dc, int left, int top, bool open) {
+    const COLORREF edge = RGB(0x9C, 0x7A, 0x1E);
+    const COLORREF body = open ? RGB(0xFF, 0xE8, 0x9C) : RGB(0xF5, 0xD3, 0x6B);
+    skin::fillSolid(dc, {left, top + 2, left + 6, top + 4}, edge);
+    skin::fillSolid(dc, {left, top + 3, left + 14, top + 13}, edge);
+    skin::fillSolid(dc, {left + 1, top + 4, left + 13, top + 12}, body);
+}
+} // namespace
+
+// --- DriveComboBox -----------------------------------------------------------------------
+
+void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
+    RECT dropped = bounds;
+    dropped.bottom = dropped.top + kDropDownHeight;
+    Control::create({parent, WC_COMBOBOXW,
+                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, dropped,
+                     id});
+    SendMessageW(hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kDriveItemHeight);
+    for (const auto& volume : platform::listVolumes()) {
+        m_roots.push_back(volume.root);
+        const std::wstring text = displayText(platform::volumeItemText(volume));
+        SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    showDriveOf(platform::currentDirectory());
+}
+
+std::string DriveComboBox::drive() const {
+    const auto index = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
+    return index < 0 ? std::string() : m_roots.at(static_cast<std::size_t>(index));
+}
+
+void DriveComboBox::showDriveOf(const std::string& path) {
+    const std::string root = platform::volumeRootOf(path);
+    const auto it = std::find(m_roots.begin(), m_roots.end(), root);
+    // CB_SETCURSEL raises no change of its own.
+    SendMessageW(hwnd(), CB_SETCURSEL,
+                 it == m_roots.end() ? static_cast<WPARAM>(-1) : it - m_roots.begin(), 0);
+}
+
+bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg != WM_COMMAND || HIWORD(wp) != CBN_SELCHANGE) return false;
+    if (onChange) onChange();
+    result = 0;
+    return true;
+}
+
+// --- DirectoryListBox ----------------------------------------------------------------------
+
+void DirectoryListBox::create(HWND parent) {
+    Control::create({parent,
+                     WC_LISTBOXW,
+                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
+                         LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+                     0,
+                     {},
+                     0});
+    SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, kFolderItemHeight);
+    m_directory = platform::currentDirectory();
+    rebuild();
+}
+
+void DirectoryListBox::setDirectory(const std::string& path) {
+    if (!platform::setCurrentDirectory(path))
+        throw std::runtime_error(
+            folderChangeError(path, platform::win32::systemText(GetLastError())));
+    m_directory = platform::currentDirectory();
+    rebuild();
+    if (onDirectoryChanged) onDirectoryChanged();
+}
+
+void DirectoryListBox::setDrive(const std::string& root) {
+    if (platform::volumeRootOf(m_directory) == root) return;
+    setDirectory(root);
+}
+
+void DirectoryListBox::rebuild() {
+    m_rows.clear();
+    int current = 0;
+    for (const FolderRow& row : folderRows(m_directory)) {
+        if (row.open) current = static_cast<int>(m_rows.size());
+        m_rows.push_back({row.path, displayText(row.label), row.depth, row.open});
+    }
+    SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(hwnd(), LB_RESETCONTENT, 0, 0);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        SendMessageW(hwnd(), LB_ADDSTRING, 0, static_cast<LPARAM>(i));
+    // The current folder is the last of the way down.
+    SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+    SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void DirectoryListBox::openSelected() {
+    const auto index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return;
+    setDirectory(std::string(m_rows[static_cast<std::size_t>(index)].path));
+}
+
+bool DirectoryListBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (HIWORD(wp) != LBN_DBLCLK) return false;
+        openSelected();
+        result = 0;
+        return true;
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = kFolderItemHeight;
+        result = TRUE;
+        return true;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (item->itemID == static_cast<UINT>(-1) || item->itemID >= m_rows.size()) return false;
+        const Row& row = m_rows[item->itemID];
+        const bool selected = item->itemState & ODS_SELECTED;
+        HDC dc = item->hDC;
+        skin::fillSolid(dc, item->rcItem, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        const int left = item->rcItem.left + 2 + row.depth * kIndent;
+        drawFolder(dc, left, item->rcItem.top + 1, row.open);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+        skin::drawText(dc, {left + 18, item->rcItem.top, item->rcItem.right, item->rcItem.bottom},
+                       row.label,
+                       font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                       GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &item->rcItem);
+        result = TRUE;
+        return true;
+    }
+    }
+    return false;
+}
+
+LRESULT DirectoryListBox::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    // Enter opens the selected folder rather than going to the window.
+    if (msg == WM_GETDLGCODE && wp == VK_RETURN) return DLGC_WANTALLKEYS;
+    if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+        openSelected();
+        return 0;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// --- Edit --------------------------------------------------------------------------------
+
+void Edit::create(HWND parent, int id, const RECT& bounds, DWORD style) {
+    Control::create({parent, WC_EDITW, WS_CHILD | WS_BORDER | style, 0, bounds, id});
+}
+
+LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_NCPAINT) return defaultProc(msg, wp, lp);
+    const LRESULT result = defaultProc(msg, wp, lp);
+    HDC dc = GetWindowDC(hwnd());
+    RECT r;
+    GetWindowRect(hwnd(), &r);
+    OffsetRect(&r, -r.left, -r.top);
+    skin::frame(dc, r, skin::kDeepBlue);
+    ReleaseDC(hwnd(), dc);
+    return result;
+}
+
+} // namespace pellmora::ui::win32

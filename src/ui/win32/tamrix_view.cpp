@@ -1,0 +1,169 @@
+// The window as the controller's view: what the controller shows, asks and starts.
+#include "ui/win32/tamrix_window.h"
+
+#include "platform/win32/wide.h"
+#include "ui/win32/display_text.h"
+#include "ui/window_layout.h"
+
+namespace pellmora::ui::win32 {
+
+void TFTamrix::FormCreate() { m_controller->FormCreate(); }
+
+void TFTamrix::ApplicationEvents1Exception(const std::exception& error) {
+    StatusBar1.setStatusText(displayText(error.what()));
+}
+
+void TFTamrix::setCaption(pellmora::ui::Control control, std::string_view text) {
+    using C = pellmora::ui::Control;
+    const std::wstring caption = displayText(text);
+    switch (control) {
+    case C::Form: {
+        m_caption = caption;
+        setText(caption);
+        RECT title{0, 0, 0x7FFF, layout::kTitleHeight};
+        InvalidateRect(hwnd(), &title, FALSE);
+        return;
+    }
+    case C::DeleteAll: suiButton1.setText(caption); return;
+    case C::Search: suiButton2.setText(caption); return;
+    case C::Stop: suiButton3.setText(caption); return;
+    case C::SearchAll: suiButton4.setText(caption); return;
+    case C::Delete: suiButton5.setText(caption); return;
+    case C::ClearSystem: suiButton6.setText(caption); return;
+    case C::FolderPage: suiPageControl1.setCaption(0, caption); return;
+    case C::FileTypesPage: suiPageControl1.setCaption(1, caption); return;
+    }
+}
+
+void TFTamrix::setEnabled(pellmora::ui::Control control, bool enabled) {
+    using C = pellmora::ui::Control;
+    switch (control) {
+    case C::Form: EnableWindow(hwnd(), enabled); return;
+    case C::DeleteAll: suiButton1.setEnabled(enabled); return;
+    case C::Search: suiButton2.setEnabled(enabled); return;
+    case C::Stop: suiButton3.setEnabled(enabled); return;
+    case C::SearchAll: suiButton4.setEnabled(enabled); return;
+    case C::Delete: suiButton5.setEnabled(enabled); return;
+    case C::ClearSystem: suiButton6.setEnabled(enabled); return;
+    case C::FolderPage: suiTabSheet1.setEnabled(enabled); return;
+    case C::FileTypesPage: suiTabSheet2.setEnabled(enabled); return;
+    }
+}
+
+void TFTamrix::setStatusText(std::string_view text) { StatusBar1.setStatusText(displayText(text)); }
+
+std::string TFTamrix::maskEditText() { return platform::win32::toUtf8(eFileType.text()); }
+
+CheckList& TFTamrix::listBox(List list) {
+    switch (list) {
+    case List::Found: return suiCheckListBox1;
+    case List::Scratch: return suiCheckListBox2;
+    case List::Masks: return cbFileTypeList;
+    }
+    return suiCheckListBox1;
+}
+
+std::size_t TFTamrix::listCount(List list) {
+    return m_lists[static_cast<std::size_t>(list)].size();
+}
+std::string TFTamrix::listText(List list, std::size_t index) {
+    return std::string(m_lists[static_cast<std::size_t>(list)].at(index));
+}
+bool TFTamrix::listChecked(List list, std::size_t index) {
+    return m_lists[static_cast<std::size_t>(list)].checked(index);
+}
+void TFTamrix::setListChecked(List list, std::size_t index, bool checked) {
+    m_lists[static_cast<std::size_t>(list)].setChecked(index, checked);
+}
+void TFTamrix::appendToList(List list, std::string_view text) {
+    m_lists[static_cast<std::size_t>(list)].append(text);
+}
+void TFTamrix::clearList(List list) { m_lists[static_cast<std::size_t>(list)].clear(); }
+void TFTamrix::listChanged(List list) { listBox(list).refresh(); }
+
+std::string TFTamrix::currentFolder() { return DirectoryListBox1.directory(); }
+
+std::vector<std::string> TFTamrix::volumeRoots() {
+    std::vector<std::string> roots;
+    for (std::size_t i = 0; i < DriveComboBox1.driveCount(); ++i)
+        roots.push_back(DriveComboBox1.driveRoot(i));
+    return roots;
+}
+
+void TFTamrix::showSelectedDrive() { DirectoryListBox1.setDrive(DriveComboBox1.drive()); }
+
+std::vector<std::string> TFTamrix::scriptLines() {
+    const std::string text = platform::win32::toUtf8(MBat.text());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool TFTamrix::startLockTimer() { return SetTimer(hwnd(), kTimer1, kLockMs, nullptr) != 0; }
+
+void TFTamrix::stopLockTimer() { KillTimer(hwnd(), kTimer1); }
+
+void TFTamrix::navigate(std::string_view url) {
+    if (WebBrowser2) WebBrowser2->Navigate(url);
+}
+
+bool TFTamrix::browserBusy() { return WebBrowser2 && WebBrowser2->Busy(); }
+
+void TFTamrix::setPageScroll(bool scroll) {
+    if (WebBrowser2) WebBrowser2->setPageScroll(scroll);
+}
+
+void TFTamrix::setInterfaceFont(std::string_view face) {
+    LOGFONTW font{};
+    GetObjectW(m_windowFont, sizeof font, &font);
+    if (!face.empty()) lstrcpynW(font.lfFaceName, displayText(face).c_str(), LF_FACESIZE);
+    HDC screen = GetDC(nullptr);
+    font.lfHeight = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    HFONT made = CreateFontIndirectW(&font);
+    if (!made) return;
+    if (m_interfaceFont) DeleteObject(m_interfaceFont);
+    m_interfaceFont = made;
+    spreadInterfaceFont();
+}
+
+void TFTamrix::spreadInterfaceFont() {
+    // The buttons, the check lists, the folder picker, the page control's tabs, the pages
+    // and the title bar take the window's font; the drive picker and the mask edit follow
+    // it through their parents. The status bar keeps the system's font.
+    for (Control* c :
+         {static_cast<Control*>(&suiButton1), static_cast<Control*>(&suiButton2),
+          static_cast<Control*>(&suiButton3), static_cast<Control*>(&suiButton4),
+          static_cast<Control*>(&suiButton5), static_cast<Control*>(&suiButton6),
+          static_cast<Control*>(&suiCheckListBox1), static_cast<Control*>(&suiCheckListBox2),
+          static_cast<Control*>(&cbFileTypeList), static_cast<Control*>(&DirectoryListBox1),
+          static_cast<Control*>(&suiTabSheet1), static_cast<Control*>(&suiTabSheet2),
+          static_cast<Control*>(&DriveComboBox1), static_cast<Control*>(&eFileType),
+          static_cast<Control*>(&MBat)})
+        c->setFont(m_interfaceFont);
+    suiPageControl1.setFont(m_interfaceFont);
+    // The title loses the design's white bold and takes the window font's colour.
+    m_captionFont = m_interfaceFont;
+    m_captionColor = GetSysColor(COLOR_WINDOWTEXT);
+    RECT title{0, 0, 0x7FFF, layout::kTitleHeight};
+    InvalidateRect(hwnd(), &title, FALSE);
+}
+
+void TFTamrix::deliverPostedEvents() {
+    // The window posts nothing to itself: every message comes from the system and waits
+    // for pollSystem, which the controller calls often enough.
+}
+
+void TFTamrix::pollSystem() { processMessages(hwnd()); }
+
+void TFTamrix::showError(const std::exception& error) { ApplicationEvents1Exception(error); }
+
+void TFTamrix::closeWindow() { DestroyWindow(hwnd()); }
+
+} // namespace pellmora::ui::win32

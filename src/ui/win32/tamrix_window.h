@@ -1,0 +1,154 @@
+#pragma once
+// The main window on the Win32 API: the skin frame (title bar, border, resize grips) with
+// its components, wired to the window controller, which holds the behaviour; this window
+// is the controller's view.
+#include "ui/found_list.h"
+#include "ui/tamrix_controller.h"
+#include "ui/tamrix_view.h"
+#include "ui/win32/buttons.h"
+#include "ui/win32/check_list.h"
+#include "ui/win32/control.h"
+#include "ui/win32/panels.h"
+#include "ui/win32/pickers.h"
+#include "ui/win32/scroll_bar.h"
+#include "ui/win32/web_browser.h"
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace pellmora::ui::win32 {
+
+class TFTamrix final : public Control, private TamrixView {
+public:
+    struct Options {
+        WebBrowserFactory makeBrowser = &createSystemWebBrowser;
+        // Whether closing the window ends the thread's message loop.
+        bool quitOnClose = true;
+    };
+    explicit TFTamrix(Options options);
+    TFTamrix() : TFTamrix(Options{}) {}
+    ~TFTamrix() override;
+
+    // Shows the window where designed, after the start-up sequence ran.
+    void show(int showCommand = SW_SHOWNORMAL);
+    TamrixController& controller() { return *m_controller; }
+    const std::wstring& statusText() const { return StatusBar1.statusText(); }
+    const std::wstring& caption() const { return m_caption; }
+
+    // The components (suiForm1 is this window itself), in creation order.
+    Splitter Splitter1;
+    Panel suiImagePanel1;
+    SkinButton suiButton1;
+    Edit MBat;
+    DriveComboBox DriveComboBox1;
+    Edit eFileType;
+    SkinButton suiButton2;
+    SkinButton suiButton3;
+    SkinButton suiButton4;
+    SkinButton suiButton5;
+    SkinButton suiButton6;
+    CheckList suiCheckListBox1;
+    StatusBar StatusBar1;
+    Panel suiImagePanel2;
+    std::unique_ptr<WebBrowser> WebBrowser2; // nothing where the system has no browser
+    CheckList suiCheckListBox2;
+    PageControl suiPageControl1;
+    Panel suiTabSheet2;
+    CheckList cbFileTypeList;
+    Panel suiTabSheet1;
+    DirectoryListBox DirectoryListBox1;
+    ScrollBar suiScrollBar1;
+    HMENU PopupMenu1 = nullptr; // items N1, English1, N2, N3
+
+    // Handlers, as the window description binds them.
+    void FormCreate();
+    void ApplicationEvents1Exception(const std::exception& error);
+    void suiButton2Click() { m_controller->suiButton2Click(); }
+    void suiButton3Click() { m_controller->suiButton3Click(); }
+    void suiButton4Click() { m_controller->suiButton4Click(); }
+    void DriveComboBox1Change() { m_controller->DriveComboBox1Change(); }
+    void suiButton5Click() { m_controller->suiButton5Click(); }
+    void suiButton1Click() { m_controller->suiButton1Click(); }
+    void suiButton6Click() { m_controller->suiButton6Click(); }
+    void Timer1Timer() { m_controller->Timer1Timer(); }
+    void N1Click() { m_controller->N1Click(); }
+    void English1Click() { m_controller->English1Click(); }
+    void N2Click() { m_controller->N2Click(); }
+    void N3Click() { m_controller->N3Click(); }
+    void WebBrowser2DocumentComplete() { m_controller->WebBrowser2DocumentComplete(); }
+
+    // The page control's width as the splitter leaves it.
+    int pageWidth() const { return m_pageWidth; }
+    void moveSplitter(int pageWidth);
+    // Delivers every message waiting for this thread, as pending events are processed.
+    static void processMessages(HWND dialog);
+
+protected:
+    LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void createComponents();
+    void createFonts();
+    void relayout();
+    void paintFrame(HDC dc);
+    LRESULT hitTest(POINT screen) const;
+    void showWindowMenu();
+    void showLanguageMenu(LPARAM screenPoint);
+    void onCommand(int id);
+    CheckList& listBox(List list);
+    void spreadInterfaceFont();
+
+    // TamrixView
+    void setCaption(pellmora::ui::Control control, std::string_view text) override;
+    void setEnabled(pellmora::ui::Control control, bool enabled) override;
+    void setStatusText(std::string_view text) override;
+    std::string maskEditText() override;
+    std::size_t listCount(List list) override;
+    std::string listText(List list, std::size_t index) override;
+    bool listChecked(List list, std::size_t index) override;
+    void setListChecked(List list, std::size_t index, bool checked) override;
+    void appendToList(List list, std::string_view text) override;
+    void clearList(List list) override;
+    void listChanged(List list) override;
+    std::string currentFolder() override;
+    std::vector<std::string> volumeRoots() override;
+    void showSelectedDrive() override;
+    std::vector<std::string> scriptLines() override;
+    bool startLockTimer() override;
+    void stopLockTimer() override;
+    void navigate(std::string_view url) override;
+    bool browserBusy() override;
+    void setPageScroll(bool scroll) override;
+    void setInterfaceFont(std::string_view face) override;
+    void deliverPostedEvents() override;
+    void pollSystem() override;
+    void showError(const std::exception& error) override;
+    void closeWindow() override;
+
+    static constexpr UINT_PTR kTimer1 = 1; // Timer1: the Clear system lock
+    static constexpr UINT kLockMs = 120000;
+    static constexpr UINT_PTR kIconClickTimer = 2; // a click on the icon waits for a second
+
+    Options m_options;
+    std::unique_ptr<TamrixController> m_controller;
+    std::array<FoundList, 3> m_lists; // found, scratch, masks
+    ScrollBar m_maskBar;
+    TitleButton m_close, m_maximize, m_minimize;
+    std::array<BorderLine, 4> m_border;
+    std::wstring m_caption;
+    int m_pageWidth;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    // The window's font as designed, the design's list and tab font, the title font,
+    // and the interface font the start-up sequence makes.
+    HFONT m_windowFont = nullptr;
+    HFONT m_songFont = nullptr;
+    HFONT m_titleFont = nullptr;
+    HFONT m_interfaceFont = nullptr;
+    HFONT m_captionFont = nullptr; // the title bar's: one of the above
+    COLORREF m_captionColor = RGB(0xFF, 0xFF, 0xFF);
+};
+
+} // namespace pellmora::ui::win32
