@@ -41,8 +41,8 @@ std::string oneKeyManyValues(std::size_t bytes) {
 std::string manyKeys(std::size_t bytes) {
     std::string text = "Pellmora hive 1\n";
     for (std::size_t i = 0; text.size() < bytes - 64; ++i)
-        text += "\n[SOFTWARE\\Pellmora\\K" + std::to_string(i) + "]\n\"V\"=\"" +
-                std::to_string(i) + "\"\n";
+        text += "\n[SOFTWARE\\Pellmora\\K" + std::to_string(i) + "]\n\"V\"=\"" + std::to_string(i) +
+                "\"\n";
     return text + "\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n";
 }
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     // Names as a cache or temp folder holds them: mostly short, a few dots, a few long.
     std::vector<std::string> names;
     for (std::size_t i = 0; i < nameCount; ++i) {
-        const std::size_t stem = std::uniform_int_distribution<std::size_t>(1, i % 100 == 0 ? 200 : 24)(random);
+        const std::size_t stem =
+            std::uniform_int_distribution<std::size_t>(1, i % 100 == 0 ? 200 : 24)(random);
         std::string name = randomText("abcdefghijklmnopqrstuvwxyz0123456789_-", stem);
         const int dots = std::uniform_int_distribution<int>(0, 3)(random);
         for (int d = 0; d < dots; ++d) name += "." + randomText("abcdefghijklmnopqrstuvwxyz", 3);
@@ -53,13 +54,16 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const pellmora::search::Mask mask(shape.mask);
         std::size_t matched = 0, matchedAgain = 0;
-        for (const std::string& name : names) matched += mask.matches(name, pellmora::search::nameKey(name));
+        for (const std::string& name : names)
+            matched += mask.matches(name, pellmora::search::nameKey(name));
         const auto middle = std::chrono::steady_clock::now();
         // The same names again: what a name costs once the mask has met names like it.
-        for (const std::string& name : names) matchedAgain += mask.matches(name, pellmora::search::nameKey(name));
+        for (const std::string& name : names)
+            matchedAgain += mask.matches(name, pellmora::search::nameKey(name));
         const std::chrono::duration<double> first = middle - start;
         const std::chrono::duration<double> again = std::chrono::steady_clock::now() - middle;
-        std::printf("%-12s %7zu bytes  %6zu matched  %8.3f s, again %8.3f s%s\n", shape.label, shape.mask.size(),
-                    matched, first.count(), again.count(), matched == matchedAgain ? "" : "  ANSWERS DIFFER");
+        std::printf("%-12s %7zu bytes  %6zu matched  %8.3f s, again %8.3f s%s\n", shape.label,
+                    shape.mask.size(), matched, first.count(), again.count(),
+                    matched == matchedAgain ? "" : "  ANSWERS DIFFER");
     }
 }

@@ -104,8 +104,7 @@ long kilobytes(const char* field) {
 }
 
 void settle() {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 void prepare(TFTamrix& w) {
@@ -219,12 +218,10 @@ int benchDelete(TFTamrix& w, const std::string& tree) {
 int benchDispatch() {
     constexpr int calls = 1000000;
     auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        QCoreApplication::processEvents();
+    for (int i = 0; i < calls; ++i) QCoreApplication::processEvents();
     std::printf("idle_full_dispatch_ns %.1f\n", secondsSince(start) * 1e9 / calls);
     start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < calls; ++i) QCoreApplication::sendPostedEvents();
     std::printf("idle_posted_dispatch_ns %.1f\n", secondsSince(start) * 1e9 / calls);
     return 0;
 }

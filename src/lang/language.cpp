@@ -7,24 +7,17 @@ namespace pellmora::lang {
 
 std::int32_t LangBase = kSimplifiedChinese;
 
-std::string LangText(int n) {
-    return std::string(loadString(std::int64_t{LangBase} + n));
-}
+std::string LangText(int n) { return std::string(loadString(std::int64_t{LangBase} + n)); }
 
 std::int32_t baseForLangId(std::uint16_t langId) {
     switch (langId) {
-    case 0x0804:
-        return kSimplifiedChinese;
-    case 0x0404:
-        return kTraditionalChinese;
-    default:
-        return kEnglish;
+    case 0x0804: return kSimplifiedChinese;
+    case 0x0404: return kTraditionalChinese;
+    default: return kEnglish;
     }
 }
 
-std::int32_t DefaultLanguageBase() {
-    return baseForLangId(platform::systemDefaultLangId());
-}
+std::int32_t DefaultLanguageBase() { return baseForLangId(platform::systemDefaultLangId()); }
 
 bool isKnownBase(std::int32_t base) {
     return base == kSimplifiedChinese || base == kEnglish || base == kTraditionalChinese ||
@@ -56,7 +49,8 @@ std::int32_t StrToInt(std::string_view text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         hex = true;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }

@@ -20,8 +20,6 @@ enum class Row : int {
     ProductPage = 13,
 };
 
-inline std::string LangText(Row row) {
-    return LangText(static_cast<int>(row));
-}
+inline std::string LangText(Row row) { return LangText(static_cast<int>(row)); }
 
 } // namespace pellmora::lang

@@ -9,9 +9,7 @@ namespace {
 using platform::RegistryKey;
 
 // Callers write key paths with or without one leading separator; both mean the same key.
-std::string fromRoot(const std::string& key) {
-    return key.starts_with('\\') ? key.substr(1) : key;
-}
+std::string fromRoot(const std::string& key) { return key.starts_with('\\') ? key.substr(1) : key; }
 
 RegistryError registryError(const char* what, const std::string& name) {
     return RegistryError(std::string(what) + " for '" + name + "'");

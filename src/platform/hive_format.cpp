@@ -13,13 +13,9 @@ constexpr std::string_view kHeader = "Pellmora hive 1";
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool isControl(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
-}
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -59,9 +55,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-bool endsWithNul(const std::string& data) {
-    return !data.empty() && data.back() == '\0';
-}
+bool endsWithNul(const std::string& data) { return !data.empty() && data.back() == '\0'; }
 
 std::string formatData(const RegValue& value) {
     std::string out;
@@ -71,8 +65,7 @@ std::string formatData(const RegValue& value) {
         appendQuoted(out, std::string_view(data).substr(0, data.size() - 1));
     } else if (value.type == kRegDword && data.size() == 4) {
         out += "dword:";
-        for (int i = 3; i >= 0; --i)
-            appendHexByte(out, static_cast<unsigned char>(data[i]));
+        for (int i = 3; i >= 0; --i) appendHexByte(out, static_cast<unsigned char>(data[i]));
     } else {
         char type[9];
         const auto end = std::to_chars(type, type + sizeof type, value.type, 16).ptr;
@@ -143,8 +136,7 @@ std::optional<RegValue> parseData(std::string_view text) {
         std::uint32_t number = 0;
         if (text.size() != 8 || !takeHex(text, 8, number)) return std::nullopt;
         value.type = kRegDword;
-        for (int i = 0; i < 4; ++i)
-            value.data += static_cast<char>((number >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i) value.data += static_cast<char>((number >> (8 * i)) & 0xff);
         return value;
     }
     if (text.starts_with("hex(")) {
@@ -170,7 +162,8 @@ std::optional<RegValue> parseData(std::string_view text) {
 // FNV-1a over the name's bytes with ASCII letters folded, mixed with the owner's index.
 std::uint64_t nameHash(std::string_view name, std::size_t owner) {
     std::uint64_t hash = 0xcbf29ce484222325u ^ (owner * 0x9e3779b97f4a7c15u);
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001b3u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001b3u;
     return hash;
 }
 
@@ -238,9 +231,7 @@ std::size_t Hive::findValue(std::size_t key, std::string_view name) const {
     });
 }
 
-bool Hive::hasKey(std::string_view path) const {
-    return findNode(path) != kNoKey;
-}
+bool Hive::hasKey(std::string_view path) const { return findNode(path) != kNoKey; }
 
 const RegValue* Hive::find(std::string_view path, std::string_view name) const {
     const std::size_t key = findKey(path);
@@ -318,7 +309,8 @@ std::optional<Hive> parseHive(std::string_view text, std::size_t* failedLine) {
             line = trimBlanks(line);
             if (!name || !inKey || !line.starts_with('=')) return fail();
             auto value = parseData(trimBlanks(line.substr(1)));
-            if (!value || !hive.addValue(hive.keys().size() - 1, std::move(*name), std::move(*value)))
+            if (!value ||
+                !hive.addValue(hive.keys().size() - 1, std::move(*name), std::move(*value)))
                 return fail();
         }
     }

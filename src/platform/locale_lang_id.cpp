@@ -57,9 +57,7 @@ template <std::size_t N> const NamedId* findName(const NamedId (&table)[N], std:
     return found == std::end(table) ? nullptr : found;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // One shell word with its quotes removed; locale names need no backslash escapes.
 std::string shellWord(std::string_view text) {
@@ -84,12 +82,10 @@ std::map<std::string, std::string> assignments(std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        while (!line.empty() && isBlank(line.front()))
-            line.remove_prefix(1);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
         if (line.rfind("export", 0) == 0 && line.size() > 6 && isBlank(line[6])) {
             line.remove_prefix(7);
-            while (!line.empty() && isBlank(line.front()))
-                line.remove_prefix(1);
+            while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
         }
         const std::size_t equals = line.find('=');
         if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;

@@ -20,8 +20,7 @@ struct SystemError {
 // The error of the system call that just failed on this thread; its code is never 0.
 SystemError lastSystemError();
 
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(SystemError error) : m_state(std::in_place_index<1>, error) {}

@@ -13,12 +13,8 @@ std::vector<SetAsideStore>& notes() {
 
 } // namespace
 
-void noteSetAsideStore(SetAsideStore store) {
-    notes().push_back(std::move(store));
-}
+void noteSetAsideStore(SetAsideStore store) { notes().push_back(std::move(store)); }
 
-std::vector<SetAsideStore> takeSetAsideStores() {
-    return std::exchange(notes(), {});
-}
+std::vector<SetAsideStore> takeSetAsideStores() { return std::exchange(notes(), {}); }
 
 } // namespace pellmora::platform

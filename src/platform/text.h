@@ -39,7 +39,7 @@ inline std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& po
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         c = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;                  // no overlong forms
+        if (lead == 0xE0) low = 0xA0;                 // no overlong forms
         if (lead == 0xED && !surrogates) high = 0x9F; // ED A0..BF: surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;

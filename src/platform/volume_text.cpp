@@ -16,12 +16,9 @@ std::string shownRoot(const std::string& root) {
 std::string volumeItemText(const Volume& volume) {
     const std::string root = shownRoot(volume.root);
     switch (volume.kind) {
-    case VolumeKind::Removable:
-        return root;
-    case VolumeKind::Network:
-        return volume.remote.empty() ? root : root + " " + volume.remote;
-    default:
-        return volume.label.empty() ? root : root + " [" + volume.label + "]";
+    case VolumeKind::Removable: return root;
+    case VolumeKind::Network: return volume.remote.empty() ? root : root + " " + volume.remote;
+    default: return volume.label.empty() ? root : root + " [" + volume.label + "]";
     }
 }
 

@@ -102,8 +102,10 @@ void writeScriptFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string scriptPathBeside(const std::string& executable, ScriptPlatform platform) {
-    const std::size_t cut = executable.find_last_of(platform == ScriptPlatform::Windows ? "\\:" : "/");
-    const std::string folder = cut == std::string::npos ? std::string() : executable.substr(0, cut + 1);
+    const std::size_t cut =
+        executable.find_last_of(platform == ScriptPlatform::Windows ? "\\:" : "/");
+    const std::string folder =
+        cut == std::string::npos ? std::string() : executable.substr(0, cut + 1);
     return folder + std::string(cleanupScriptName(platform));
 }
 

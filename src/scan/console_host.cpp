@@ -47,9 +47,7 @@ ConsoleSearchHost::ConsoleSearchHost(std::string masks, bool builtinMasks, Outpu
     : m_masks(std::move(masks)), m_builtinMasks(builtinMasks), m_output(output),
       m_progress(progress), m_keep(keep) {}
 
-std::size_t ConsoleSearchHost::builtinMaskCount() {
-    return search::kBuiltinMasks.size();
-}
+std::size_t ConsoleSearchHost::builtinMaskCount() { return search::kBuiltinMasks.size(); }
 
 std::string ConsoleSearchHost::builtinMaskText(std::size_t index) {
     return std::string(search::kBuiltinMasks.at(index));

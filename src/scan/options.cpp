@@ -4,9 +4,7 @@ namespace pellmora::scan {
 
 namespace {
 
-ParsedArguments failure(std::string message) {
-    return {std::nullopt, std::move(message)};
-}
+ParsedArguments failure(std::string message) { return {std::nullopt, std::move(message)}; }
 
 } // namespace
 

@@ -49,7 +49,8 @@ std::optional<std::vector<std::string>> searchFolders(const ScanOptions& options
 // With verbose, each failure's reason goes to the progress line's stream.
 class NotingRemover final : public removal::FileRemover {
 public:
-    NotingRemover(ProgressLine& progress, bool verbose) : m_progress(progress), m_verbose(verbose) {}
+    NotingRemover(ProgressLine& progress, bool verbose)
+        : m_progress(progress), m_verbose(verbose) {}
 
     bool deleteFile(const std::string& path) override {
         return noted(path, "delete", m_deleter.deleteFile(path));
@@ -72,8 +73,8 @@ private:
             m_removed.append(path);
         } else if (m_verbose) {
             m_progress.clear();
-            std::fprintf(m_progress.stream(), "pellmora-scan: cannot %s '%s': %s\n", what, path.c_str(),
-                         status.error().message().c_str());
+            std::fprintf(m_progress.stream(), "pellmora-scan: cannot %s '%s': %s\n", what,
+                         path.c_str(), status.error().message().c_str());
         }
         return status.ok();
     }
@@ -88,8 +89,7 @@ private:
 int runScan(const ScanOptions& options, const ScanStreams& streams) {
     std::vector<std::string> roots;
     if (options.allVolumes) {
-        for (const auto& volume : platform::listVolumes())
-            roots.push_back(volume.root);
+        for (const auto& volume : platform::listVolumes()) roots.push_back(volume.root);
     } else if (auto folders = searchFolders(options, streams.err)) {
         roots = std::move(*folders);
     } else {
@@ -104,8 +104,7 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     if (options.allVolumes) {
         search::WalkVolumes(searchHost, roots);
     } else {
-        for (const std::string& root : roots)
-            search::WalkFolder(searchHost, root);
+        for (const std::string& root : roots) search::WalkFolder(searchHost, root);
     }
     progress.clear();
 

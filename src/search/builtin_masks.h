@@ -6,6 +6,7 @@
 
 namespace pellmora::search {
 
+// clang-format off
 inline constexpr std::array<std::string_view, 27> kBuiltinMasks = {
     "*.log",        "*.??$",       "*.*~",  "*.bak",  "chklist.*",    "*.chk",
     "*.fts",        "*.ftd",       "*.gid", "*.old",  "*.prv",        "*.err",
@@ -13,6 +14,7 @@ inline constexpr std::array<std::string_view, 27> kBuiltinMasks = {
     "*.$*",         "*.$$$",       "*.@@@", "*.---",  "mscreate.dir", "0???????.nch",
     "imagedb.aid",  "Thumbs.db",   ".pec2bac",
 };
+// clang-format on
 
 // Whether the built-in mask at index is checked at start: every one but the first
 // ("*.log"). The window, pellmora-scan and the tests all ask here.

@@ -27,12 +27,14 @@ char32_t decodeNext(std::string_view text, std::size_t& pos) {
 }
 
 char32_t foldLatinExtendedA(char32_t c) {
+    // clang-format off
     switch (c) {
     case 0x130: case 0x131: case 0x138: case 0x149: return c; // no one-to-one partner
     case 0x178: return 0xFF;
     case 0x17F: return U's';
     default: break;
     }
+    // clang-format on
     const bool upperIsOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
     return (c % 2 == (upperIsOdd ? 1u : 0u)) ? c + 1 : c;
 }
@@ -40,6 +42,7 @@ char32_t foldLatinExtendedA(char32_t c) {
 char32_t foldGreek(char32_t c) {
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
     if (c >= 0x3D8 && c <= 0x3EF) return c % 2 == 0 ? c + 1 : c;
+    // clang-format off
     switch (c) {
     case 0x370: case 0x372: case 0x376: case 0x3F7: case 0x3FA: return c + 1;
     case 0x37F: return 0x3F3;
@@ -60,6 +63,7 @@ char32_t foldGreek(char32_t c) {
     case 0x3FD: case 0x3FE: case 0x3FF: return c - 0x82;
     default: return c;
     }
+    // clang-format on
 }
 
 char32_t foldCyrillic(char32_t c) {
@@ -253,9 +257,12 @@ void Mask::translate(std::string_view text, bool hadTrailingDot) {
         const char ch = text[i];
         const char after = i + 1 < text.size() ? text[i + 1] : '\0';
         Op op = Op::Literal;
-        if (ch == '*') op = after == '.' ? Op::DosStar : Op::Star;
-        else if (ch == '?') op = Op::DosQm;
-        else if (ch == '.' && (after == '?' || after == '*')) op = Op::DosDot;
+        if (ch == '*')
+            op = after == '.' ? Op::DosStar : Op::Star;
+        else if (ch == '?')
+            op = Op::DosQm;
+        else if (ch == '.' && (after == '?' || after == '*'))
+            op = Op::DosDot;
         if (op == Op::Literal) {
             m_elements.push_back({op, foldCase(decodeNext(text, i))});
             continue;
@@ -319,7 +326,8 @@ bool Mask::matches(std::string_view name) const {
         std::fill(walked.begin(), walked.end(), 0);
         for (std::size_t w = 0; w < words; ++w) {
             for (std::uint64_t rest = current[w]; rest != 0; rest &= rest - 1)
-                step(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)), symbol, next, walked);
+                step(w * 64 + static_cast<std::size_t>(std::countr_zero(rest)), symbol, next,
+                     walked);
         }
         if (none(next)) return false;
         std::swap(current, next);
@@ -338,9 +346,7 @@ void Mask::step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t>
         set(walked, p);
         const Element& element = m_elements[p];
         switch (element.op) {
-        case Op::Star:
-            set(next, p);
-            break;
+        case Op::Star: set(next, p); break;
         case Op::DosStar:
             // It may swallow dots, except that the last one ends it.
             set(next, symbol.finalDot ? p + 1 : p);
@@ -394,8 +400,10 @@ struct Mask::Cache {
         letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
         classes = 3;
         for (const char32_t letter : letters) {
-            if (letter < 0x80) asciiClass[letter] = classes++;
-            else otherClass.push_back({letter, classes++});
+            if (letter < 0x80)
+                asciiClass[letter] = classes++;
+            else
+                otherClass.push_back({letter, classes++});
         }
         reset();
     }
@@ -404,13 +412,15 @@ struct Mask::Cache {
         if (symbol.finalDot) return kFinalDot;
         if (symbol.dot) return kDot;
         if (symbol.ch < 0x80) return asciiClass[symbol.ch];
-        const auto it = std::lower_bound(otherClass.begin(), otherClass.end(), symbol.ch,
-                                         [](const auto& entry, char32_t ch) { return entry.first < ch; });
+        const auto it =
+            std::lower_bound(otherClass.begin(), otherClass.end(), symbol.ch,
+                             [](const auto& entry, char32_t ch) { return entry.first < ch; });
         return it != otherClass.end() && it->first == symbol.ch ? it->second : kOther;
     }
 
     static std::string_view keyOf(const std::vector<std::uint32_t>& positions) {
-        return {reinterpret_cast<const char*>(positions.data()), positions.size() * sizeof(std::uint32_t)};
+        return {reinterpret_cast<const char*>(positions.data()),
+                positions.size() * sizeof(std::uint32_t)};
     }
 
     std::int32_t add(std::vector<std::uint32_t> positions) {
@@ -419,7 +429,8 @@ struct Mask::Cache {
         states.push_back({std::move(positions), accepting});
         moves.resize(moves.size() + classes, kUnknown);
         index.emplace(keyOf(states.back().positions), id);
-        used += states.back().positions.size() * sizeof(std::uint32_t) + classes * sizeof(std::int32_t);
+        used +=
+            states.back().positions.size() * sizeof(std::uint32_t) + classes * sizeof(std::int32_t);
         return id;
     }
 
@@ -435,7 +446,7 @@ struct Mask::Cache {
     std::mutex lock;
     std::size_t room;
     std::size_t acceptFrom;
-    std::array<std::uint32_t, 0x80> asciiClass{}; // kOther unless the mask names it
+    std::array<std::uint32_t, 0x80> asciiClass{};               // kOther unless the mask names it
     std::vector<std::pair<char32_t, std::uint32_t>> otherClass; // ascending
     std::uint32_t classes = 0;
     std::vector<State> states;
@@ -454,7 +465,8 @@ bool Mask::matchesCached(std::string_view name) const {
         const char32_t ch = foldCase(decodeNext(name, pos));
         const Symbol symbol{ch, ch == U'.', finalDot};
         const std::uint32_t symbolClass = cache.classOf(symbol);
-        std::int32_t to = cache.moves[static_cast<std::size_t>(state) * cache.classes + symbolClass];
+        std::int32_t to =
+            cache.moves[static_cast<std::size_t>(state) * cache.classes + symbolClass];
         if (to == Cache::kUnknown) to = advance(cache, state, symbol, symbolClass);
         if (to == Cache::kDead) return false;
         state = to;
@@ -476,7 +488,8 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
             for (std::uint64_t rest = next[w]; rest != 0; rest &= rest - 1)
                 positions.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(rest)));
         }
-        if (const auto found = cache.index.find(Cache::keyOf(positions)); found != cache.index.end()) {
+        if (const auto found = cache.index.find(Cache::keyOf(positions));
+            found != cache.index.end()) {
             to = found->second;
         } else {
             if (cache.used > cache.room) {

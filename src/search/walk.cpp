@@ -110,8 +110,8 @@ void Walker::searchFolder(const std::string& folder, const FolderEntries& entrie
 }
 
 bool isWalkable(const FolderEntries& entries, std::size_t i) {
-    constexpr std::uint8_t skipped = platform::kHidden | platform::kSystem |
-                                     platform::kVolumeLabel | platform::kReparse;
+    constexpr std::uint8_t skipped =
+        platform::kHidden | platform::kSystem | platform::kVolumeLabel | platform::kReparse;
     return entries.has(i, platform::kDirectory) && (entries.flags(i) & skipped) == 0;
 }
 

@@ -97,8 +97,7 @@ void FoundList::appendShared(const FoundList& source, std::size_t index) {
 
 // Copies the borrowed texts into a store of this list's own, for an append of another kind.
 void FoundList::ownTexts() {
-    for (const std::uint32_t row : m_lentRows)
-        m_texts->append(m_lender->at(row));
+    for (const std::uint32_t row : m_lentRows) m_texts->append(m_lender->at(row));
     m_lender.reset();
     m_lentRows = {};
 }

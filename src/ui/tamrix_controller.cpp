@@ -179,39 +179,23 @@ void TamrixController::chooseLanguage(std::int32_t base) {
     });
 }
 
-void TamrixController::N1Click() {
-    chooseLanguage(lang::kSimplifiedChinese);
-}
-void TamrixController::English1Click() {
-    chooseLanguage(lang::kEnglish);
-}
-void TamrixController::N2Click() {
-    chooseLanguage(lang::kTraditionalChinese);
-}
-void TamrixController::N3Click() {
-    chooseLanguage(lang::kJapanese);
-}
+void TamrixController::N1Click() { chooseLanguage(lang::kSimplifiedChinese); }
+void TamrixController::English1Click() { chooseLanguage(lang::kEnglish); }
+void TamrixController::N2Click() { chooseLanguage(lang::kTraditionalChinese); }
+void TamrixController::N3Click() { chooseLanguage(lang::kJapanese); }
 
 // --- The search's and the removal pass's view of the window -----------------------------
 
-std::string TamrixController::maskEditText() {
-    return m_view.maskEditText();
-}
-std::size_t TamrixController::builtinMaskCount() {
-    return m_view.listCount(List::Masks);
-}
+std::string TamrixController::maskEditText() { return m_view.maskEditText(); }
+std::size_t TamrixController::builtinMaskCount() { return m_view.listCount(List::Masks); }
 std::string TamrixController::builtinMaskText(std::size_t index) {
     return m_view.listText(List::Masks, index);
 }
 bool TamrixController::builtinMaskChecked(std::size_t index) {
     return m_view.listChecked(List::Masks, index);
 }
-bool TamrixController::stopRequested() {
-    return StopRequested;
-}
-void TamrixController::setStatus(std::string_view text) {
-    m_view.setStatusText(text);
-}
+bool TamrixController::stopRequested() { return StopRequested; }
+void TamrixController::setStatus(std::string_view text) { m_view.setStatusText(text); }
 void TamrixController::appendFound(std::string_view path) {
     m_view.appendToList(List::Found, path);
 }
@@ -225,27 +209,19 @@ void TamrixController::processPendingEvents() {
     m_nextSystemPoll = m_now() + kSystemPollInterval;
 }
 
-std::size_t TamrixController::foundCount() {
-    return m_view.listCount(List::Found);
-}
+std::size_t TamrixController::foundCount() { return m_view.listCount(List::Found); }
 std::string TamrixController::foundText(std::size_t index) {
     return m_view.listText(List::Found, index);
 }
 bool TamrixController::foundChecked(std::size_t index) {
     return m_view.listChecked(List::Found, index);
 }
-void TamrixController::clearFound() {
-    m_view.clearList(List::Found);
-}
-void TamrixController::clearScratch() {
-    m_view.clearList(List::Scratch);
-}
+void TamrixController::clearFound() { m_view.clearList(List::Found); }
+void TamrixController::clearScratch() { m_view.clearList(List::Scratch); }
 void TamrixController::appendScratch(std::string_view text) {
     m_view.appendToList(List::Scratch, text);
 }
-std::size_t TamrixController::scratchCount() {
-    return m_view.listCount(List::Scratch);
-}
+std::size_t TamrixController::scratchCount() { return m_view.listCount(List::Scratch); }
 std::string TamrixController::scratchText(std::size_t index) {
     return m_view.listText(List::Scratch, index);
 }

@@ -74,7 +74,9 @@ TEST(CleanupScript, WriteReplacesAnOldFileAndReportsACreateFailure) {
 TEST(CleanupScript, ShortWriteIsAStreamWriteError) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
     EXPECT_THROW(
-        try { writeScriptFile("/dev/full", std::string(100000, 'x')); } catch (const std::runtime_error& e) {
+        try {
+            writeScriptFile("/dev/full", std::string(100000, 'x'));
+        } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "Stream write error");
             throw;
         },

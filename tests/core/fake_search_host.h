@@ -13,7 +13,7 @@ public:
     std::string maskText = "*.tmp,*.~*";
     std::vector<std::pair<std::string, bool>> builtins;
     bool stop = false;
-    std::vector<std::string> log;   // "status X", "append X", "events", "folderError X"
+    std::vector<std::string> log; // "status X", "append X", "events", "folderError X"
     std::vector<std::string> found;
     std::vector<std::pair<std::string, std::string>> folderErrors; // path, reason
     // Runs inside every dispatch of pending events, as a nested command would.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace pellmora::platform {
 namespace {
 
@@ -108,6 +107,7 @@ TEST(HiveFormat, ReadsAHandEditedFileLikeTheFileItWasWrittenAs) {
 [SYSTEM\CurrentControlSet\Control\FontAssoc\Associated DefaultFonts]
 "FontPackage"="Tahoma"
 )";
+    // clang-format off
     const std::pair<const char*, std::string> edits[] = {
         {"CRLF line ends", "Pellmora hive 1\r\n\r\n[SOFTWARE\\Microsoft\\IEX]\r\n"
                            "\"BeginStr\"=\"20000\"\r\n\"Count\"=dword:00004e20\r\n\r\n"
@@ -129,6 +129,7 @@ TEST(HiveFormat, ReadsAHandEditedFileLikeTheFileItWasWrittenAs) {
          "[SYSTEM\\CurrentControlSet\\Control\\FontAssoc\\Associated DefaultFonts]\r\n"
          "\"FontPackage\" = \"Tahoma\""},
     };
+    // clang-format on
     for (const auto& [what, text] : edits) {
         const auto hive = parseHive(text);
         ASSERT_TRUE(hive) << what;

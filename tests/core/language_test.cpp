@@ -7,19 +7,21 @@ namespace pellmora::lang {
 namespace {
 
 TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
+    // clang-format off
     const std::pair<const char*, std::int32_t> cases[] = {
         {"20000", 20000},    {" 30000", 30000},   {"   +30000", 30000}, {"-12", -12},
         {"$7530", 30000},    {"x7530", 30000},    {"X7530", 30000},    {"0x7530", 30000},
         {"0X7530", 30000},   {"-$10", -16},       {"0010", 10},        {"0", 0},
         {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},        {"$FFFFFFFF", -1},
     };
+    // clang-format on
     for (const auto& [text, value] : cases) EXPECT_EQ(StrToInt(text), value) << text;
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheStoredTextInTheMessage) {
-    const char* cases[] = {"",     " ",      "30000 ", "abc",         "2147483648", "-2147483649",
-                           "$",    "0x",     "$1FFFFFFFF", "1e5",     "12a",        "\t5",
-                           "--5",  "+ 5",    "$-5",   "0x 5"};
+    const char* cases[] = {"",    " ",   "30000 ",     "abc", "2147483648", "-2147483649",
+                           "$",   "0x",  "$1FFFFFFFF", "1e5", "12a",        "\t5",
+                           "--5", "+ 5", "$-5",        "0x 5"};
     for (const char* text : cases) {
         try {
             StrToInt(text);
@@ -31,18 +33,22 @@ TEST(StrToInt, RejectsEverythingElseWithTheStoredTextInTheMessage) {
 }
 
 TEST(DefaultLanguage, OnlyChineseOfThePrcAndTaiwanHaveTheirOwnBase) {
+    // clang-format off
     const std::pair<std::uint16_t, std::int32_t> cases[] = {
         {0x0804, kSimplifiedChinese}, {0x0404, kTraditionalChinese}, {0x0C04, kEnglish},
         {0x1004, kEnglish},           {0x1404, kEnglish},            {0x0411, kEnglish},
         {0x0409, kEnglish},           {0x0407, kEnglish},            {0x0004, kEnglish},
     };
+    // clang-format on
     for (const auto& [id, base] : cases) EXPECT_EQ(baseForLangId(id), base) << std::hex << id;
 }
 
 TEST(StringTable, HoldsThirteenRowsPerLanguageAndNothingElse) {
     for (std::int32_t base : {kSimplifiedChinese, kEnglish, kTraditionalChinese, kJapanese}) {
-        for (int row = 1; row <= 13; ++row) EXPECT_FALSE(loadString(base + row).empty()) << base + row;
-        for (int row : {0, 14, 15, 16, 9999}) EXPECT_TRUE(loadString(base + row).empty()) << base + row;
+        for (int row = 1; row <= 13; ++row)
+            EXPECT_FALSE(loadString(base + row).empty()) << base + row;
+        for (int row : {0, 14, 15, 16, 9999})
+            EXPECT_TRUE(loadString(base + row).empty()) << base + row;
     }
     // Ids past 16 bits must not wrap onto a row, as Windows resource ids would.
     for (std::int64_t id : {-1LL, 0LL, 1LL, 50001LL, 65535LL, 65536LL + 20001, (1LL << 32) + 20001})

@@ -41,8 +41,10 @@ TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
         const Mask plain(text, kNeverCached);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
-            ASSERT_EQ(cached.matches(name), expected) << "mask \"" << text << "\" name \"" << name << "\"";
-            ASSERT_EQ(forgetful.matches(name), expected) << "forgetful \"" << text << "\" / \"" << name << "\"";
+            ASSERT_EQ(cached.matches(name), expected)
+                << "mask \"" << text << "\" name \"" << name << "\"";
+            ASSERT_EQ(forgetful.matches(name), expected)
+                << "forgetful \"" << text << "\" / \"" << name << "\"";
         }
     }
 }
@@ -72,7 +74,8 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
 
     std::vector<std::string> names;
     for (int i = 0; i < 400; ++i)
-        names.push_back(randomText("aAb.x", std::uniform_int_distribution<std::size_t>(1, i < 300 ? 30 : 255)(random)));
+        names.push_back(randomText(
+            "aAb.x", std::uniform_int_distribution<std::size_t>(1, i < 300 ? 30 : 255)(random)));
     std::size_t matched = 0, asked = 0;
     for (const std::string& text : masks) {
         const Mask cached(text);
@@ -82,7 +85,8 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
             const bool expected = plain.matches(name);
             matched += expected;
             ++asked;
-            ASSERT_EQ(cached.matches(name), expected) << "mask \"" << text << "\" name \"" << name << "\"";
+            ASSERT_EQ(cached.matches(name), expected)
+                << "mask \"" << text << "\" name \"" << name << "\"";
             ASSERT_EQ(cached.matches(name, nameKey(name)), expected) << text << " / " << name;
             ASSERT_EQ(forgetful.matches(name), expected) << "forgetful " << text << " / " << name;
         }

@@ -151,6 +151,7 @@ TEST(Mask, TrailingDotsAndBlanksAreDroppedAsFindFirstFileDoes) {
 }
 
 TEST(Mask, CaseFoldingCoversCommonScripts) {
+    // clang-format off
     expectCases({
         {"*.\xC3\x84RGER", "x.\xC3\xA4rger", true},             // Ä / ä
         {"\xC3\x9E", "\xC3\xBE", true},                          // Þ / þ
@@ -168,10 +169,12 @@ TEST(Mask, CaseFoldingCoversCommonScripts) {
         {"stra\xC3\x9F" "e", "STRASSE", false},                  // ß has no one-letter partner
         {"?.txt", "\xC3\xA4.txt", true},                         // '?' takes a whole letter
     });
+    // clang-format on
 }
 
 TEST(Mask, BytesThatAreNotUtf8CompareExactly) {
     const std::string raw = "\xFF\xFE.tmp";
+    // clang-format off
     expectCases({
         {"*.tmp", raw, true},
         {raw, raw, true},
@@ -187,13 +190,16 @@ TEST(Mask, BytesThatAreNotUtf8CompareExactly) {
         {"?", "\xED\xA0\x80", false},  // so is an encoded surrogate
         {"???", "\xED\xA0\x80", true},
     });
+    // clang-format on
 }
 
 TEST(Mask, MasksNoNameCanHoldMatchNothing) {
+    // clang-format off
     const std::string masks[] = {
         "", ".", "..", "...", "  ", "a/b", "*/", "a\\b", "c:*.tmp", "a\"b", "*<", ">", "a|b",
         "a\tb", "\x01", "x\x1F", std::string("a\0b", 3),
     };
+    // clang-format on
     for (const auto& mask : masks) {
         const Mask m(mask);
         EXPECT_TRUE(m.matchesNothing()) << mask;
@@ -268,8 +274,9 @@ TEST(Mask, LongMasksAnswerAsTheirShortFormsDo) {
 
     std::string dots; // each ".?" needs a dot of the name before the final letter
     for (int i = 0; i < 255; ++i) dots += ".?";
-    for (const std::string& mask : {std::string(256, 'a'), std::string(200, 'a') + "*" + std::string(56, 'b'),
-                                    dots + "x", std::string(100000, 'x')})
+    for (const std::string& mask :
+         {std::string(256, 'a'), std::string(200, 'a') + "*" + std::string(56, 'b'), dots + "x",
+          std::string(100000, 'x')})
         EXPECT_TRUE(Mask(mask).matchesNothing()) << mask.substr(0, 40);
     EXPECT_FALSE(Mask(dots).matchesNothing()); // trailing, they may match nothing at the end
 }

@@ -37,7 +37,9 @@ public:
         log.push_back("events");
         if (onEvents) onEvents(*this);
     }
-    void setDeleteAllEnabled(bool on) override { log.push_back(on ? "deleteAll on" : "deleteAll off"); }
+    void setDeleteAllEnabled(bool on) override {
+        log.push_back(on ? "deleteAll on" : "deleteAll off");
+    }
 };
 
 // What each path's delete and trash attempts report; every call is recorded.
@@ -75,16 +77,18 @@ protected:
 
 TEST_F(RemovalPass, EachOutcomeDecidesStatusAndWhatStaysListed) {
     FakeRemovalHost host;
-    host.found = {{"/t/deleted", true}, {"/t/recycled", true}, {"/t/fails", true},
-                  {"/t/unchecked", false}};
+    host.found = {
+        {"/t/deleted", true}, {"/t/recycled", true}, {"/t/fails", true}, {"/t/unchecked", false}};
     FakeRemover remover;
-    remover.outcomes = {{"/t/deleted", FakeRemover::Deleted}, {"/t/recycled", FakeRemover::Recycled}};
+    remover.outcomes = {{"/t/deleted", FakeRemover::Deleted},
+                        {"/t/recycled", FakeRemover::Recycled}};
     RemoveFiles(host, RemovalMode::Checked, remover);
     EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete /t/deleted", "delete /t/recycled",
-                                                      "recycle /t/recycled", "delete /t/fails",
-                                                      "recycle /t/fails"}));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"status Del/t/deletedOK", "events", "events",
-                                                 "status Del/t/failsDefeated", "events", "events"}));
+                                                       "recycle /t/recycled", "delete /t/fails",
+                                                       "recycle /t/fails"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"status Del/t/deletedOK", "events", "events",
+                                        "status Del/t/failsDefeated", "events", "events"}));
     EXPECT_EQ(host.found, (std::vector<Entry>{{"/t/fails"}, {"/t/unchecked"}}));
     EXPECT_TRUE(host.scratch.empty());
 }

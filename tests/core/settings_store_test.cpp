@@ -20,8 +20,9 @@ protected:
 };
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return text;
 }
 
@@ -48,6 +49,7 @@ TEST_F(SettingsStore, ReadsEachKindOfStoredValue) {
         std::string result;
         const char* error = nullptr;
     };
+    // clang-format off
     const Case cases[] = {
         {"string", "BeginStr", {platform::kRegSz, "20000\0"s}, "20000"},
         {"name in another case", "beginSTR", {platform::kRegSz, "20000\0"s}, "20000"},
@@ -61,6 +63,7 @@ TEST_F(SettingsStore, ReadsEachKindOfStoredValue) {
         {"binary", "BeginStr", {platform::kRegBinary, "2\0"s}, "", "Invalid data type for 'BeginStr'"},
         {"multi-string", "BeginStr", {platform::kRegMultiSz, "a\0\0"s}, "", "Invalid data type for 'BeginStr'"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         test::ScratchStore own;
         const std::string caseKey = own.base() + "\\Microsoft\\IEX";
@@ -76,10 +79,12 @@ TEST_F(SettingsStore, ReadsEachKindOfStoredValue) {
 
 TEST_F(SettingsStore, KeyPathsDropOneLeadingSeparatorAndIgnoreCase) {
     store.plant(key, "BeginStr", {platform::kRegSz, "20000\0"s});
+    // clang-format off
     const std::pair<std::string, const char*> cases[] = {
         {"\\" + key, "20000"}, {key, "20000"}, {"\\" + lower(key), "20000"},
         {"\\\\" + key, ""},    {"\\" + store.base() + "\\Microsoft", ""},
     };
+    // clang-format on
     for (const auto& [path, result] : cases)
         EXPECT_EQ(ReadRegString("BeginStr", path), result) << path;
 

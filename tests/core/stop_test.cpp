@@ -14,7 +14,8 @@ using test::FakeSearchHost;
 using test::TempTree;
 
 std::size_t countPrefix(const std::vector<std::string>& v, const std::string& prefix) {
-    return std::count_if(v.begin(), v.end(), [&](const std::string& s) { return s.starts_with(prefix); });
+    return std::count_if(v.begin(), v.end(),
+                         [&](const std::string& s) { return s.starts_with(prefix); });
 }
 
 TEST(Stop, DuringAFolderPassEachRemainingMaskStillAppendsItsFirstHit) {
@@ -57,9 +58,9 @@ TEST(Stop, AfterASubWalkTheLoopEndsWithoutDispatchingAndNoSiblingIsWalked) {
     EXPECT_TRUE(host.found.empty());
     // Exactly one sub-folder shown; the walk inside it did not enter "inner".
     const auto statuses = host.statuses();
-    const auto shownFolders = std::count_if(statuses.begin(), statuses.end(), [&](const std::string& s) {
-        return s.find('*') == std::string::npos;
-    });
+    const auto shownFolders =
+        std::count_if(statuses.begin(), statuses.end(),
+                      [&](const std::string& s) { return s.find('*') == std::string::npos; });
     EXPECT_EQ(shownFolders, 1);
     // The last thing the walk did was the sub-folder's mask dispatch: no dispatch after it.
     ASSERT_GE(host.log.size(), 2u);
@@ -76,8 +77,8 @@ TEST(Stop, SearchAllStillGivesEveryLaterVolumeRootItsFolderPass) {
     host.maskText = "*.tmp,*.TMP";
     host.onEvents = [](FakeSearchHost& h) { h.stop = h.stop || !h.found.empty(); };
     WalkVolumes(host, {first.root(), second.root()});
-    EXPECT_EQ(countPrefix(host.found, first.root()), 2u);      // one per mask, root only
-    EXPECT_EQ(countPrefix(host.found, second.root()), 2u);     // one per mask, no sub-folder
+    EXPECT_EQ(countPrefix(host.found, first.root()), 2u);  // one per mask, root only
+    EXPECT_EQ(countPrefix(host.found, second.root()), 2u); // one per mask, no sub-folder
     EXPECT_EQ(countPrefix(host.found, second.path("sub")), 0u);
 }
 

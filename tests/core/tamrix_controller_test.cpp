@@ -25,24 +25,15 @@ using lang::Row;
 
 const char* controlName(Control control) {
     switch (control) {
-    case Control::Form:
-        return "Form";
-    case Control::DeleteAll:
-        return "DeleteAll";
-    case Control::Search:
-        return "Search";
-    case Control::Stop:
-        return "Stop";
-    case Control::SearchAll:
-        return "SearchAll";
-    case Control::Delete:
-        return "Delete";
-    case Control::ClearSystem:
-        return "ClearSystem";
-    case Control::FolderPage:
-        return "FolderPage";
-    case Control::FileTypesPage:
-        return "FileTypesPage";
+    case Control::Form: return "Form";
+    case Control::DeleteAll: return "DeleteAll";
+    case Control::Search: return "Search";
+    case Control::Stop: return "Stop";
+    case Control::SearchAll: return "SearchAll";
+    case Control::Delete: return "Delete";
+    case Control::ClearSystem: return "ClearSystem";
+    case Control::FolderPage: return "FolderPage";
+    case Control::FileTypesPage: return "FileTypesPage";
     }
     return "?";
 }
@@ -283,8 +274,7 @@ TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) 
     controller.suiButton2Click();
     EXPECT_FALSE(StopRequested);
     std::vector<std::string> found;
-    for (const auto& [text, checked] : view.lists[List::Found])
-        found.push_back(text);
+    for (const auto& [text, checked] : view.lists[List::Found]) found.push_back(text);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
     EXPECT_EQ(view.log.back(), "listChanged");
@@ -339,9 +329,7 @@ TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
 }
 
 std::chrono::steady_clock::time_point g_fakeNow;
-std::chrono::steady_clock::time_point fakeNow() {
-    return g_fakeNow;
-}
+std::chrono::steady_clock::time_point fakeNow() { return g_fakeNow; }
 
 TEST_F(TamrixControllerTest, TheSystemIsPolledAtMostOnceAMillisecond) {
     using namespace std::chrono_literals;

@@ -24,8 +24,7 @@ TEST(VolumeItemText, ShowsRemoteForNetworkLabelOtherwiseNothingForRemovable) {
         {{"a:\\", VolumeKind::Removable, "FLOPPY", ""}, "a:"},
         {{"z:\\", VolumeKind::Network, "", "\\\\server\\share"}, "z: \\\\server\\share"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(volumeItemText(c.volume), c.text) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(volumeItemText(c.volume), c.text) << c.text;
 }
 
 } // namespace

@@ -36,12 +36,20 @@ TEST(SearchFolder, ExactSequenceOfStatusTextsAppendsAndDispatches) {
     ASSERT_TRUE(WalkFolder(host, tree.root()));
     const auto at = [&](const char* name) { return tree.path(name); };
     EXPECT_EQ(host.log, (Log{
-                            "status " + at("*.tmp"), "events",            // typed mask 1
-                            "events", "status " + at("a.tmp"), "append " + at("a.tmp"),
-                            "status " + at("*.bak"), "events",            // typed mask 2
-                            "status " + at(""), "events",                 // empty typed mask 3
-                            "status " + at("*.TMP"), "events",            // checked built-in
-                            "events", "status " + at("a.tmp"), "append " + at("a.tmp"),
+                            "status " + at("*.tmp"),
+                            "events", // typed mask 1
+                            "events",
+                            "status " + at("a.tmp"),
+                            "append " + at("a.tmp"),
+                            "status " + at("*.bak"),
+                            "events", // typed mask 2
+                            "status " + at(""),
+                            "events", // empty typed mask 3
+                            "status " + at("*.TMP"),
+                            "events", // checked built-in
+                            "events",
+                            "status " + at("a.tmp"),
+                            "append " + at("a.tmp"),
                         }));
 }
 
@@ -50,6 +58,7 @@ TEST(SearchFolder, TypedMaskTextIsTrimmedAndSplitWithEmptyPiecesKept) {
         std::string typed;
         std::vector<std::string> maskStatuses; // after the folder
     };
+    // clang-format off
     const Case cases[] = {
         {"", {}},
         {"  \t ", {}},
@@ -57,6 +66,7 @@ TEST(SearchFolder, TypedMaskTextIsTrimmedAndSplitWithEmptyPiecesKept) {
         {"*.tmp, *.bak", {"*.tmp", " *.bak"}}, // a blank after a comma belongs to the mask
         {",", {"", ""}},
     };
+    // clang-format on
     TempTree tree;
     for (const Case& c : cases) {
         FakeSearchHost host;
@@ -74,6 +84,7 @@ TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
         const char* name;
         int times;
     };
+    // clang-format off
     const Case cases[] = {
         {"a.tmp", 2},       // typed "*.tmp" and built-in "*.tmp"
         {"setup.$$$", 3},   // "*.??$", "*.$*", "*.$$$"
@@ -83,6 +94,7 @@ TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
         {".hidden.bak", 1}, // hidden files are listed
         {"notes.txt", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TempTree tree;
         tree.make({c.name});
@@ -107,9 +119,10 @@ TEST(WalkFolder, DepthFirstOwnFilesBeforeSubFoldersHiddenFoldersNotEntered) {
     ASSERT_TRUE(WalkFolder(host, tree.root()));
     // Order between siblings is the system's; depth first within each branch. A folder
     // whose name matches ("sub.tmp") is not listed; a hidden file is.
-    EXPECT_EQ(sorted(host.found),
-              sorted({tree.path("top.tmp"), tree.path("sub/one.tmp"), tree.path("sub/deeper/two.tmp"),
-                      tree.path("sub/deeper/.h.tmp"), tree.path("x.tmp/inner.tmp")}));
+    EXPECT_EQ(
+        sorted(host.found),
+        sorted({tree.path("top.tmp"), tree.path("sub/one.tmp"), tree.path("sub/deeper/two.tmp"),
+                tree.path("sub/deeper/.h.tmp"), tree.path("x.tmp/inner.tmp")}));
     auto pos = [&](const std::string& rel) {
         return std::find(host.found.begin(), host.found.end(), tree.path(rel)) - host.found.begin();
     };

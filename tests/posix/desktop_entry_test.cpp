@@ -50,8 +50,7 @@ TEST(ExecArgument, QuotesOnlyWhatTheCommandLineReservesAndDoublesPercent) {
         {"/opt/a\rb", "\"/opt/a\rb\""},
         {"", "\"\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(quoteExecArgument(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(quoteExecArgument(c.in), c.out) << c.in;
     for (const char reserved : std::string_view(" \t\n\"'\\><~|&;$*?#()`")) {
         const std::string quoted = quoteExecArgument(std::string("/x") + reserved + "y");
         EXPECT_TRUE(quoted.starts_with('"') && quoted.ends_with('"')) << quoted;
@@ -70,8 +69,7 @@ TEST(EntryString, EscapesBackslashesLineBreaksAndOuterSpaces) {
         {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
         {"\"/a b\\\\c\"", "\"/a b\\\\\\\\c\""}, // a quoted Exec argument: \\ becomes \\\\.
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(escapeEntryString(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(escapeEntryString(c.in), c.out) << c.in;
 }
 
 TEST(Utf8, AcceptsWellFormedTextOnly) {
@@ -134,8 +132,7 @@ TEST(DesktopEntryText, NothingForWhatAnEntryCantCarry) {
         {"control character", "/opt/a\x01/pellmora", "/Pellmora"},
         {"DEL in the name", "/opt/p/pellmora", "/Pell\x7F"},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(makeDesktopEntry(c.target, c.name)) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(makeDesktopEntry(c.target, c.name)) << c.what;
 }
 
 // --- Environment and files ---------------------------------------------------------------
@@ -226,8 +223,7 @@ TEST_F(DesktopFolder, FollowsUserDirsElseDesktopInHomeAndOnlyIfItExists) {
         setEnv("XDG_CONFIG_HOME",
                c.where == kHomeConfig ? std::nullopt : std::optional(caseTree.path("config")));
         caseTree.make({"home/"});
-        for (const auto& entry : c.make)
-            caseTree.make({entry});
+        for (const auto& entry : c.make) caseTree.make({entry});
         if (c.dirs) {
             std::string dirs = std::string(c.dirs) + "\n";
             if (const auto at = dirs.find("@ROOT@"); at != std::string::npos)
@@ -247,7 +243,8 @@ TEST_F(DesktopFolder, NothingWithoutAHome) {
     if (::geteuid() != 0) GTEST_SKIP() << "becoming an unknown user needs root";
     tree.make({"Desktop/", "home/Desktop/"});
     for (const char* home : {"", "home", "(unset)"}) {
-        setEnv("HOME", std::string_view(home) == "(unset)" ? std::nullopt : std::optional<std::string>(home));
+        setEnv("HOME", std::string_view(home) == "(unset)" ? std::nullopt
+                                                           : std::optional<std::string>(home));
         EXPECT_EQ(test::exitStatusAsUser(test::kUnknownUser,
                                          [] { return platform::desktopFolder() ? 1 : 0; }),
                   0)
@@ -281,12 +278,13 @@ TEST_F(Shortcut, WritesAnExecutableEntryAndReplacesItAtTheNextStart) {
 // A build keeps the icon beside the program; an installed program, <prefix>/bin/pellmora,
 // names the icon that installing put under <prefix>/share/icons.
 TEST_F(Shortcut, IconBesideTheProgramElseTheInstalledOne) {
-    const std::string installedIcon = "share/icons/hicolor/scalable/apps/" +
-                                      std::string(platform::kAppId) + ".svg";
+    const std::string installedIcon =
+        "share/icons/hicolor/scalable/apps/" + std::string(platform::kAppId) + ".svg";
     const struct {
         const char* what;
         std::vector<std::string> files;
         std::string program, icon; // relative to the tree
+        // clang-format off
     } cases[] = {
         {"installed", {"usr/" + installedIcon}, "usr/bin/pellmora", "usr/" + installedIcon},
         {"a build tree", {"build/pellmora.svg"}, "build/pellmora", "build/pellmora.svg"},
@@ -295,13 +293,13 @@ TEST_F(Shortcut, IconBesideTheProgramElseTheInstalledOne) {
         {"installed elsewhere", {"usr/" + installedIcon}, "opt/bin/pellmora", "opt/bin/pellmora.svg"},
         {"no icon anywhere", {}, "usr/bin/pellmora", "usr/bin/pellmora.svg"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(tree.path("usr"));
         fs::remove_all(tree.path("opt"));
         fs::remove_all(tree.path("build"));
-        for (const auto& file : c.files)
-            tree.makeFile(file);
+        for (const auto& file : c.files) tree.makeFile(file);
         CreateDesktopShortcut(tree.path(c.program), "/Pellmora");
         const std::string text = read("home/Desktop/Pellmora.desktop");
         EXPECT_NE(text.find("\nExec=" + tree.path(c.program) + "\n"), std::string::npos) << text;
@@ -366,8 +364,7 @@ std::string validatorErrors(const std::string& file) {
     if (!pipe) return "cannot run desktop-file-validate";
     std::string output;
     char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     ::pclose(pipe);
     std::istringstream lines(output);
     std::string errors;

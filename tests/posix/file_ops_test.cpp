@@ -5,15 +5,15 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <linux/fs.h>
 #include <optional>
 #include <regex>
 #include <sstream>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,8 +57,7 @@ std::string readFile(const std::string& path) {
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
 }
 
@@ -92,10 +91,8 @@ TEST(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
                    "dangling.tmp -> missing", "bad\xff\xfe.tmp", "real/inner.tmp", "via -> real"});
         const Status status = deleteFile(tree.path(c.path));
         EXPECT_EQ(status ? 0 : linkReason(status.error().code), c.error) << c.path;
-        for (const auto& name : c.gone)
-            EXPECT_FALSE(present(tree.path(name))) << c.path;
-        for (const auto& name : c.kept)
-            EXPECT_TRUE(present(tree.path(name))) << c.path;
+        for (const auto& name : c.gone) EXPECT_FALSE(present(tree.path(name))) << c.path;
+        for (const auto& name : c.kept) EXPECT_TRUE(present(tree.path(name))) << c.path;
     }
     EXPECT_FALSE(deleteFile(""));
 }
@@ -111,8 +108,9 @@ TEST(DeleteFile, RelativePathStartsAtTheCurrentFolderWithTheSameChecks) {
 }
 
 std::size_t openDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
 }
 
 // Deletes in a row through one FileDeleter: the folder opened for one file serves the
@@ -127,6 +125,7 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
         std::vector<Step> steps;
         std::vector<std::string> gone, kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"one folder", {{"real/a.tmp", true}, {"real/b.tmp", true}}, {"real/a.tmp", "real/b.tmp"}, {}},
         {"another folder next", {{"real/a.tmp", true}, {"other/b.tmp", true}}, {"other/b.tmp"},
@@ -147,10 +146,11 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
         {"a missing file holds its folder", {{"real/missing", false}, {"real/a.tmp", true}},
          {"real/a.tmp"}, {"real/b.tmp"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TempTree tree;
-        tree.make({"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp",
-                   "via -> real"});
+        tree.make(
+            {"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp", "via -> real"});
         const std::size_t descriptors = openDescriptors();
         {
             FileDeleter deleter;
@@ -264,8 +264,7 @@ TEST_F(MoveToTrash, MissingDataFoldersAreCreatedPrivateAndNothingLandsInTheCurre
         EXPECT_TRUE(present(scratch.path(c.trash + "/info/a.tmp.trashinfo"))) << c.trash;
         EXPECT_TRUE(std::filesystem::is_empty(scratch.path("cwd"))) << c.trash;
         auto folders = c.created;
-        for (const char* sub : {"", "/files", "/info"})
-            folders.push_back(c.trash + sub);
+        for (const char* sub : {"", "/files", "/info"}) folders.push_back(c.trash + sub);
         for (const auto& folder : folders) {
             struct stat st {};
             ASSERT_EQ(::lstat(scratch.path(folder).c_str(), &st), 0) << folder;
@@ -309,11 +308,13 @@ TEST_F(MoveToTrash, RelativePathIsRecordedAbsolute) {
 
 TEST_F(MoveToTrash, RefusedPathsChangeNothingAndLeaveNoInfoFile) {
     m_tree.make({"real/inner.tmp", "via -> real", "dir/", "data/Trash/info/"});
+    // clang-format off
     const std::pair<std::string, int> cases[] = {
         {m_tree.path("via/inner.tmp"), ENOTDIR}, {m_tree.path("missing.tmp"), ENOENT},
         {m_tree.path("dir"), EISDIR},          {m_tree.path("real/./inner.tmp"), EINVAL},
         {std::string(), EINVAL},
     };
+    // clang-format on
     for (const auto& [path, error] : cases) {
         const Status status = moveToTrash(path);
         ASSERT_FALSE(status) << path;

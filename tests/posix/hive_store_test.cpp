@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <optional>
 #include <regex>
 #include <sstream>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,8 +35,8 @@ void setEnvironment(const char* name, const std::optional<std::string>& value) {
         unsetenv(name);
 }
 
-// The Linux hive files. Every store the code can reach points into a fresh temporary folder: a single-file
-// store by default, the machine-wide and per-user places for the tests that unset it.
+// The Linux hive files. Every store the code can reach points into a fresh temporary folder: a
+// single-file store by default, the machine-wide and per-user places for the tests that unset it.
 class HiveStore : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,9 +97,9 @@ protected:
     }
     static void setWriteRights(const fs::path& folder, bool writable) {
         const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
-        const auto rights = writable ? fs::perms::owner_write
-                                     : fs::perms::owner_write | fs::perms::group_write |
-                                           fs::perms::others_write;
+        const auto rights =
+            writable ? fs::perms::owner_write
+                     : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         fs::permissions(folder, rights, change);
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             fs::permissions(entry.path(), rights, change);
@@ -177,9 +177,10 @@ TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
         ASSERT_FALSE(keptAs.empty()) << text;
         kept.push_back(keptAs);
         EXPECT_EQ(readFile(m_root / keptAs), text);
-        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() + "' could not be parsed at line " +
-                                         std::to_string(line) + "; it was set aside as '" +
-                                         (m_root / keptAs).string() + "' and a fresh one was started");
+        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() +
+                                         "' could not be parsed at line " + std::to_string(line) +
+                                         "; it was set aside as '" + (m_root / keptAs).string() +
+                                         "' and a fresh one was started");
         EXPECT_EQ(TakeStoreNotice(), "");
     }
     std::vector<std::string> expected = kept;
@@ -269,7 +270,8 @@ std::string asPlainUser(const std::function<std::string()>& job) {
     if (pid == 0) {
         close(out[0]);
         std::string text;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
             text = "could not drop rights";
         } else {
             try {
@@ -278,7 +280,8 @@ std::string asPlainUser(const std::function<std::string()>& job) {
                 text = std::string("error: ") + error.what();
             }
         }
-        const bool written = write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const bool written =
+            write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         _exit(written ? 0 : 1);
     }
     close(out[1]);
@@ -322,12 +325,14 @@ TEST_F(HiveStore, TheLanguageJustWrittenIsTheOneReadBackWhicheverStoresExist) {
             const fs::path machineFile =
                 m_root / (machineWritable ? "writable" : "readonly") / "pellmora/hive.reg";
             setenv("PELLMORA_HIVE_MACHINE", machineFile.c_str(), 1);
-            if (machine.state == Machine::PresentWritable || machine.state == Machine::PresentReadOnly)
+            if (machine.state == Machine::PresentWritable ||
+                machine.state == Machine::PresentReadOnly)
                 writeFile(machineFile, iex + "\"20000\"\n");
             if (user == User::PresentOlder)
                 writeFile(m_root / "config/pellmora/hive.reg", iex + "\"10000\"\n");
-            setEnvironment("XDG_CONFIG_HOME", user == User::NoPlace ? std::nullopt
-                                                                    : std::optional((m_root / "config").string()));
+            setEnvironment("XDG_CONFIG_HOME", user == User::NoPlace
+                                                  ? std::nullopt
+                                                  : std::optional((m_root / "config").string()));
             setEnvironment("HOME", std::nullopt);
             handToPlainUser({m_root / "writable", m_root / "config"});
             makeReadOnly(m_root / "readonly");
@@ -337,7 +342,7 @@ TEST_F(HiveStore, TheLanguageJustWrittenIsTheOneReadBackWhicheverStoresExist) {
                 return ReadRegString("BeginStr", kIex);
             });
             const bool stored = machineWritable || user != User::NoPlace;
-            const std::string expected = stored ? "30000"
+            const std::string expected = stored                                      ? "30000"
                                          : machine.state == Machine::PresentReadOnly ? "20000"
                                                                                      : "";
             EXPECT_EQ(read, expected) << machine.what << ", " << userWhat;
@@ -387,8 +392,9 @@ TEST_F(HiveStore, AWriteRemovesOnlyTheTemporaryFilesThatKilledWritesLeft) {
     writeFile(m_root / "elsewhere/target", "x");
     const std::string left[] = {"hive.reg.tmp-a1B2c3", "hive.reg.tmp-ZZZZZZ"};
     for (const auto& name : left) writeFile(m_root / name, "half a hive");
-    const std::string kept[] = {"hive.reg.tmp-abc", "hive.reg.tmp-abcdefg", "hive.reg.tmp-ab.def",
-                                "other.reg.tmp-a1B2c3", "hive.reg.tmp-link99", "sub/hive.reg.tmp-a1B2c3"};
+    const std::string kept[] = {"hive.reg.tmp-abc",    "hive.reg.tmp-abcdefg",
+                                "hive.reg.tmp-ab.def", "other.reg.tmp-a1B2c3",
+                                "hive.reg.tmp-link99", "sub/hive.reg.tmp-a1B2c3"};
     for (const auto& name : kept)
         if (name != "hive.reg.tmp-link99") writeFile(m_root / name, "not ours");
     fs::create_symlink(m_root / "elsewhere/target", m_root / "hive.reg.tmp-link99");
@@ -396,7 +402,8 @@ TEST_F(HiveStore, AWriteRemovesOnlyTheTemporaryFilesThatKilledWritesLeft) {
     WriteRegString("BeginStr", "20000", kIex);
     EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000");
     for (const auto& name : left) EXPECT_FALSE(fs::exists(m_root / name)) << name;
-    for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(m_root / name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(m_root / name))) << name;
     EXPECT_TRUE(fs::is_symlink(m_root / "hive.reg.tmp-link99"));
     EXPECT_EQ(readFile(m_root / "elsewhere/target"), "x");
 }
@@ -405,7 +412,7 @@ TEST_F(HiveStore, AHiveThatIsASymbolicLinkStaysOneAndItsTargetIsWritten) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> links; // link, what it holds
-        std::string target; // the file written
+        std::string target;                                     // the file written
         bool targetExists;
     };
     const Case cases[] = {
@@ -422,7 +429,8 @@ TEST_F(HiveStore, AHiveThatIsASymbolicLinkStaysOneAndItsTargetIsWritten) {
         fs::create_directories(m_root / "real");
         if (c.targetExists) writeFile(m_root / c.target, kHeader + "[A]\n\"Old\"=\"1\"\n");
         for (const auto& [link, to] : c.links)
-            fs::create_symlink(to.front() == '@' ? m_root.string() + to.substr(1) : to, m_root / link);
+            fs::create_symlink(to.front() == '@' ? m_root.string() + to.substr(1) : to,
+                               m_root / link);
 
         WriteRegString("BeginStr", "20000", kIex);
         EXPECT_EQ(ReadRegString("BeginStr", kIex), "20000") << c.what;

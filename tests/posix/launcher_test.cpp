@@ -28,8 +28,9 @@ TEST(Launcher, RunsExactlyTheNamedScriptDetachedWithoutATerminal) {
     tree.make({folder + "/"});
     const std::string marker = tree.path("marker");
     const std::string script = tree.path(folder + "/Del.sh");
-    std::ofstream(script) << "{ [ -t 0 ] && echo tty || echo notty; cut -d' ' -f6 /proc/$$/stat; } > '" << marker
-                          << ".tmp'\nmv '" << marker << ".tmp' '" << marker << "'\n";
+    std::ofstream(script)
+        << "{ [ -t 0 ] && echo tty || echo notty; cut -d' ' -f6 /proc/$$/stat; } > '" << marker
+        << ".tmp'\nmv '" << marker << ".tmp' '" << marker << "'\n";
     ASSERT_TRUE(startScript(script));
     ASSERT_TRUE(waitFor(marker));
     std::ifstream in(marker);

@@ -44,8 +44,7 @@ TEST(LocaleLangId, MapsLanguageAndTerritoryIgnoringCodesetAndModifier) {
         {"ZH_cn.utf8", 0x0804},
         {"en-GB", 0x0809},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(langIdFromLocaleName(c.name), c.id) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(langIdFromLocaleName(c.name), c.id) << c.name;
 }
 
 TEST(LocaleLangId, UnknownTerritoryGivesTheLanguageDefaultUnknownLanguageEnglish) {
@@ -58,8 +57,7 @@ TEST(LocaleLangId, UnknownTerritoryGivesTheLanguageDefaultUnknownLanguageEnglish
         {"C", 0x0409},           {"POSIX", 0x0409},   {"C.UTF-8", 0x0409}, {"", 0x0409},
         {"xx_YY", 0x0409},       {"klingon", 0x0409}, {"_DE", 0x0409},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(langIdFromLocaleName(c.name), c.id) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(langIdFromLocaleName(c.name), c.id) << c.name;
 }
 
 TEST(LocaleConfig, TakesLangThenLcAllThenLcMessages) {
@@ -83,8 +81,7 @@ TEST(LocaleConfig, TakesLangThenLcAllThenLcMessages) {
         {"LANG = de_DE.UTF-8\n", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(localeNameFromConfig(c.text), c.name) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(localeNameFromConfig(c.text), c.name) << c.text;
 }
 
 // A temporary folder the tests may write in; removed with everything in it.
@@ -127,8 +124,7 @@ TEST_F(LocaleFiles, FirstFileThatNamesALocaleDecides) {
         {"none names one", {commentsOnly, missing}, 0x0409},
         {"no files", {}, 0x0409},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(langIdFromLocaleFiles(c.paths), c.id) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(langIdFromLocaleFiles(c.paths), c.id) << c.what;
 }
 
 using test::ScopedEnv;

@@ -16,7 +16,7 @@ TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {
     // In a child, so this process keeps its own limit.
     const pid_t child = ::fork();
     if (child == 0) {
-        const struct rlimit low {32, start.rlim_max};
+        const struct rlimit low { 32, start.rlim_max };
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(99);
         raiseOpenFileLimit();
         struct rlimit now {};

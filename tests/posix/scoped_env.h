@@ -19,8 +19,10 @@ public:
 
 private:
     void set(const std::optional<std::string>& value) const {
-        if (value) ::setenv(m_name.c_str(), value->c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        if (value)
+            ::setenv(m_name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
     }
 
     std::string m_name;

@@ -28,7 +28,6 @@ using test::kNobody;
 using test::ScopedEnv;
 using test::TempTree;
 
-
 unsigned modeOf(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -168,6 +167,7 @@ TEST_F(ScriptPlace, ExecutableFolderThatTakesNoFileSendsTheScriptToTheStateFolde
     const struct {
         const char* what;
         std::function<std::string()> enter;
+        // clang-format off
     } cases[] = {
         {"an ordinary user in a folder of root's",
          [] {
@@ -184,6 +184,7 @@ TEST_F(ScriptPlace, ExecutableFolderThatTakesNoFileSendsTheScriptToTheStateFolde
              return ro ? "" : "skip: cannot mount";
          }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(tree.path("state/pellmora"));

@@ -25,8 +25,7 @@ TEST(TrashInfo, PathIsEncodedByteByByte) {
         {"/\xc3\xa9\xff\x01", "/%C3%A9%FF%01"},
         {"sub/a:b?#[]", "sub/a%3Ab%3F%23%5B%5D"},
     };
-    for (const auto& [path, encoded] : cases)
-        EXPECT_EQ(encodeTrashPath(path), encoded) << path;
+    for (const auto& [path, encoded] : cases) EXPECT_EQ(encodeTrashPath(path), encoded) << path;
 }
 
 TEST(TrashInfo, TextAndDateInLocalTime) {
@@ -66,8 +65,7 @@ TEST(TrashInfo, VolumeTopFolderAndRelativePath) {
         {{1, 2, 1, 1}, 1, 2}, // back on device 1 below a mount of device 2
         {{1, 2}, 3, 2},       // not even the parent is on the file's device
     };
-    for (const auto& [devices, file, index] : tops)
-        EXPECT_EQ(topdirIndex(devices, file), index);
+    for (const auto& [devices, file, index] : tops) EXPECT_EQ(topdirIndex(devices, file), index);
 
     EXPECT_EQ(relativeToTopdir("/mnt/usb/a/b c.tmp", "/mnt/usb"), "a/b c.tmp");
     EXPECT_EQ(relativeToTopdir("/a.tmp", "/"), "a.tmp");

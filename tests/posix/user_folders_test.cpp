@@ -21,11 +21,13 @@ std::string accountHome() {
 TEST(UserFolders, HomeIsAFullPathOrTheAccountsHome) {
     const std::string account = accountHome();
     ASSERT_FALSE(account.empty());
+    // clang-format off
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"/h", "/h"},         {"/h//", "/h"},        {"/", "/"},
         {std::nullopt, account}, {"", account},      {"h", account},
         {"./h", account},     {"~/h", account},
     };
+    // clang-format on
     for (const auto& [home, expected] : cases) {
         ScopedEnv env("HOME", home);
         EXPECT_EQ(homeFolder(), expected) << (home ? *home : "(unset)");
@@ -41,6 +43,7 @@ TEST(UserFolders, EachXdgFolderIsAFullPathOrFallsBackUnderTheHome) {
         std::optional<std::string> home;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {UserFolder::DataHome, "XDG_DATA_HOME", "/x/data", "/h", "/x/data"},
         {UserFolder::DataHome, "XDG_DATA_HOME", "/x/data/", "/h", "/x/data"},
@@ -58,11 +61,13 @@ TEST(UserFolders, EachXdgFolderIsAFullPathOrFallsBackUnderTheHome) {
         {UserFolder::StateHome, "XDG_STATE_HOME", "/x/state", "/h", "/x/state"},
         {UserFolder::StateHome, "XDG_STATE_HOME", "../state", "/h", "/h/.local/state"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScopedEnv variable(c.variable, c.value);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(userFolder(c.which), c.expected)
-            << c.variable << "=" << c.value.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
+            << c.variable << "=" << c.value.value_or("(unset)")
+            << " HOME=" << c.home.value_or("(unset)");
     }
 }
 

@@ -19,16 +19,11 @@ namespace {
 
 const char* kindName(VolumeKind kind) {
     switch (kind) {
-    case VolumeKind::Removable:
-        return "removable";
-    case VolumeKind::Fixed:
-        return "fixed";
-    case VolumeKind::Network:
-        return "network";
-    case VolumeKind::Optical:
-        return "optical";
-    case VolumeKind::RamDisk:
-        return "ram";
+    case VolumeKind::Removable: return "removable";
+    case VolumeKind::Fixed: return "fixed";
+    case VolumeKind::Network: return "network";
+    case VolumeKind::Optical: return "optical";
+    case VolumeKind::RamDisk: return "ram";
     }
     return "?";
 }
@@ -75,8 +70,7 @@ TEST(MountInfo, UnescapesOctalEscapesAndKeepsOtherBytes) {
         {"not\\089", "not\\089"},
         {"big\\400", "big\\400"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(unescapeMountField(c.field), c.text) << c.field;
+    for (const auto& c : cases) EXPECT_EQ(unescapeMountField(c.field), c.text) << c.field;
 }
 
 TEST(MountInfo, UnescapesUdevHexEscapesInLabels) {
@@ -87,8 +81,7 @@ TEST(MountInfo, UnescapesUdevHexEscapesInLabels) {
         {"USB\\x20STICK", "USB STICK"}, {"a\\x2fb", "a/b"},     {"\\xC3\\xA9", "\xC3\xA9"},
         {"bad\\xZZ", "bad\\xZZ"},       {"cut\\x4", "cut\\x4"}, {"plain", "plain"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(unescapeUdevName(c.name), c.label) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(unescapeUdevName(c.name), c.label) << c.name;
 }
 
 TEST(MountInfo, ReadsFieldsAroundOptionalFieldsAndSkipsMalformedLines) {
@@ -144,8 +137,7 @@ TEST(MountInfo, DropsMountsCoveredByLaterMounts) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> visible;
-        for (const auto& m : visibleMounts(c.mounts))
-            visible.push_back(m.mountPoint);
+        for (const auto& m : visibleMounts(c.mounts)) visible.push_back(m.mountPoint);
         EXPECT_EQ(visible, c.visible) << c.what;
     }
     // The stack case keeps the top mount, not the first one.
@@ -168,8 +160,7 @@ TEST(MountInfo, LongestMountPointMatchesWholeComponents) {
         {"/home/alice/data/", "/home/alice/data"},
         {"/mnt/a b/c", "/mnt/a b"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(longestMountPoint(c.path, mounts), c.root) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(longestMountPoint(c.path, mounts), c.root) << c.path;
     EXPECT_EQ(longestMountPoint("/home/x", {mountAt(2, 1, "/var")}), "/");
 }
 

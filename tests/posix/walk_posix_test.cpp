@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <grp.h>
@@ -171,7 +171,7 @@ void listTmpFiles(const std::string& folder, std::vector<std::string>& out) {
 template <typename Body> int underFileLimit(rlim_t limit, Body body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        const struct rlimit low {limit, limit};
+        const struct rlimit low { limit, limit };
         ::_exit(::setrlimit(RLIMIT_NOFILE, &low) == 0 ? body() : 99);
     }
     int status = 0;
@@ -194,7 +194,8 @@ std::string makeLevel(const std::string& folder) {
         ::closedir(dir);
     }
     for (const char* name : {"a", "d", "z"})
-        if (name != first) std::fclose(std::fopen((folder + "/" + name + "/side.tmp").c_str(), "w"));
+        if (name != first)
+            std::fclose(std::fopen((folder + "/" + name + "/side.tmp").c_str(), "w"));
     return folder + "/" + first;
 }
 

@@ -26,8 +26,7 @@ Outcome runProgram(const std::vector<std::string>& args) {
         ::close(STDERR_FILENO);
         ::close(pipeFds[0]);
         std::vector<char*> argv{const_cast<char*>(PELLMORA_SCAN_BINARY)};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::execv(PELLMORA_SCAN_BINARY, argv.data());
         ::_exit(127);
@@ -35,8 +34,7 @@ Outcome runProgram(const std::vector<std::string>& args) {
     ::close(pipeFds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);

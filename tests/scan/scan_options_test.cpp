@@ -16,6 +16,7 @@ struct ParseCase {
 };
 
 TEST(ScanOptions, ArgumentTable) {
+    // clang-format off
     const ParseCase cases[] = {
         {{},
          [](const ScanOptions& o) {
@@ -67,6 +68,7 @@ TEST(ScanOptions, ArgumentTable) {
         {{"-x"}, nullptr, "unknown short option"},
         {{"-0h"}, nullptr, "short options do not combine"},
     };
+    // clang-format on
     for (const ParseCase& c : cases) {
         const ParsedArguments parsed = parseArguments(c.args);
         if (!c.holds) {

@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <optional>
-#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +65,7 @@ std::vector<std::string> windowList(const std::string& folder, const std::string
 
 std::string joined(const std::vector<std::string>& lines, char terminator) {
     std::string text;
-    for (const auto& line : lines)
-        text += line + terminator;
+    for (const auto& line : lines) text += line + terminator;
     return text;
 }
 
@@ -133,8 +132,7 @@ TEST(ScanRun, SeveralFoldersAreSearchedInTurnAndAMissingOneIsBadUsage) {
     EXPECT_EQ(run.code, kDone);
     // A folder is named as the folder picker names it once there: resolved.
     auto expected = windowList(second.root(), "*.tmp,*.~*", true);
-    for (const auto& path : windowList(first.root(), "*.tmp,*.~*", true))
-        expected.push_back(path);
+    for (const auto& path : windowList(first.root(), "*.tmp,*.~*", true)) expected.push_back(path);
     EXPECT_EQ(run.out, joined(expected, '\n'));
 
     const RunResult missing = runCaptured(optionsFor({first.root(), first.path("gone")}));
@@ -240,9 +238,10 @@ TEST_F(ScanDelete, AFileInAnotherUsersUnenterableFolderStaysAndTheExitStatusIsOn
     const std::string denied = std::strerror(EACCES);
     for (const bool verbose : {false, true}) {
         const std::string reasons =
-            verbose ? "pellmora-scan: cannot delete '" + stuck + "': " + denied + "\n" +
-                          "pellmora-scan: cannot move to the trash '" + stuck + "': " + denied + "\n"
-                    : "";
+            verbose
+                ? "pellmora-scan: cannot delete '" + stuck + "': " + denied + "\n" +
+                      "pellmora-scan: cannot move to the trash '" + stuck + "': " + denied + "\n"
+                : "";
         const int status = test::exitStatusAsUser(test::kNobody, [&] {
             ScanOptions options = optionsFor({tree.root()});
             options.deleteFiles = true;
@@ -274,8 +273,9 @@ TEST(ScanRun, AnUnreadableFolderIsNamedWithItsReasonAndMakesTheExitStatusOne) {
     fs::permissions(tree.path("locked"), fs::perms::none);
     const std::string expectedErr =
         "pellmora-scan: cannot read '" + tree.path("locked") + "': " + std::strerror(EACCES) + "\n";
-    const std::string expectedOut = joined({tree.path("a.tmp"), tree.path("a.tmp"),
-                                            tree.path("open/c.tmp"), tree.path("open/c.tmp")}, '\n');
+    const std::string expectedOut = joined(
+        {tree.path("a.tmp"), tree.path("a.tmp"), tree.path("open/c.tmp"), tree.path("open/c.tmp")},
+        '\n');
     const int status = test::exitStatusAsUser(test::kNobody, [&] {
         const RunResult run = runCaptured(optionsFor({tree.root()}));
         if (run.out != expectedOut) return 98;

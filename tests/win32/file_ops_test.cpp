@@ -43,7 +43,8 @@ TEST(DeleteFileA, RemovesAFileOnlyAndRefusesWhatItCannot) {
                 EXPECT_EQ(status.error().code, static_cast<int>(c.error)) << c.path;
             }
         }
-        EXPECT_EQ(present(tree.path(c.path)), !c.deleted && c.path.find("missing") == std::string::npos)
+        EXPECT_EQ(present(tree.path(c.path)),
+                  !c.deleted && c.path.find("missing") == std::string::npos)
             << c.path;
         ::SetFileAttributesA(tree.path("readonly.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -71,8 +72,9 @@ protected:
 TEST_F(RecycleBin, AFileMovesThereWholeAndLeavesItsFolder) {
     const std::string stamp = std::to_string(::GetTickCount());
     // The second name is beyond the ANSI code page (U+56DE U+6536, U+0443).
-    for (const std::string& name : {"pellmora recycled " + stamp + ".tmp",
-                                   "pellmora \xE5\x9B\x9E\xE6\x94\xB6 \xD1\x83" + stamp + ".tmp"}) {
+    for (const std::string& name :
+         {"pellmora recycled " + stamp + ".tmp",
+          "pellmora \xE5\x9B\x9E\xE6\x94\xB6 \xD1\x83" + stamp + ".tmp"}) {
         ASSERT_TRUE(test::makeFile(tree.path(name), "contents")) << name;
         EXPECT_TRUE(moveToTrash(tree.path(name))) << name;
         EXPECT_FALSE(test::exists(tree.path(name))) << name;

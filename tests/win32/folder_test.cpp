@@ -87,7 +87,8 @@ std::optional<LinkedFolder> makeLinkedFolder(const TempTree& tree, const std::st
                           SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
     const DWORD attributes = ::GetFileAttributesA(tree.path("link").c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return LinkedFolder{tree.root(), "link", tree.path("link/" + marker), tree.path("real/" + marker)};
+        return LinkedFolder{tree.root(), "link", tree.path("link/" + marker),
+                            tree.path("real/" + marker)};
     // The desktop is HOME itself; only a throw-away one may get the marker.
     const auto home = test::wineHomeFolder();
     const char* throwaway = std::getenv("PELLMORA_THROWAWAY_HOME");

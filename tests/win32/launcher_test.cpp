@@ -43,7 +43,8 @@ TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst
     ASSERT_TRUE(::CopyFileA(decoyProgram().c_str(), tree.path("pell.exe").c_str(), FALSE));
     const std::string executable = tree.path("pell mora/Tamrix.exe");
     tree.makeFile("pell mora/Tamrix.exe", "");
-    const std::string script = removal::scriptPathBeside(executable, removal::ScriptPlatform::Windows);
+    const std::string script =
+        removal::scriptPathBeside(executable, removal::ScriptPlatform::Windows);
     EXPECT_EQ(script, tree.path("pell mora/Del.bat"));
     removal::writeScriptFile(script, "@echo off\r\necho ran> \"%~dp0script-ran.txt\"\r\n");
 
@@ -57,7 +58,8 @@ TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst
 // A folder the ANSI code page can't name: the script is written and started all the same.
 TEST(Launcher, StartsTheScriptInAFolderOutsideTheAnsiCodePage) {
     TempTree tree;
-    const std::string folder = tree.path("\xE6\xB8\x85\xE7\x90\x86 \xD1\x83"); // U+6E05 U+7406, U+0443
+    const std::string folder =
+        tree.path("\xE6\xB8\x85\xE7\x90\x86 \xD1\x83"); // U+6E05 U+7406, U+0443
     ASSERT_TRUE(test::makeFolder(folder));
     const std::string script =
         removal::scriptPathBeside(folder + "\\Tamrix.exe", removal::ScriptPlatform::Windows);

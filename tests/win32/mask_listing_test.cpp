@@ -23,6 +23,7 @@ namespace {
 using test::TempTree;
 
 // Names as the system's code page spells them; "\xC3\xA4" is two characters there.
+// clang-format off
 const char* const kNames[] = {
     "a.tmp", "report.tmpl", "long name.tmp", "x.tmp.bak", "noext", ".pec2bac", "x.pec2bac",
     "setup.$$$", "a.b$", "ab.c$", "doc.txt~", "doc~", "chklist", "chklist.chk", "CHKLIST.MS",
@@ -34,11 +35,13 @@ const char* const kNames[] = {
     "\xE9t\xE9.tmp", "a.\xC3\xA4$", "0\xC3\xA4" "23456.nch", "\xC3\xA4.bak", "a.b.c", "x.$$$.y",
     "12345678.1234", "a.tmp ", "b.tmp.",
 };
+// clang-format on
 
 // Where Wine's listing departs from Windows' rules, which the matcher follows: a '?'
 // before a dot or at the end of the mask may match nothing there ("????????.nch" finds
 // "0123456.nch", "*.?" finds "noext"), and it never takes the dot itself. Each line is
 // "mask | name | who lists it".
+// clang-format off
 const std::set<std::string> kWineDepartures = {
     "*.? | a tmp | matcher only",
     "*.? | chklist | matcher only",
@@ -51,6 +54,7 @@ const std::set<std::string> kWineDepartures = {
     "?.tmp | ..tmp | system only",
     "?.tmp | .tmp | matcher only",
 };
+// clang-format on
 
 void createFile(const std::string& path) {
     const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -99,17 +103,18 @@ TEST(MaskAgainstListing, EveryBuiltInAndTypedMaskListsWhatTheSystemLists) {
             if (ours == theirs) continue;
             // Only the short name explains the system's hit: left out on purpose.
             if (theirs && !e.shortName.empty() && mask.matches(e.shortName)) continue;
-            differences.insert(text + " | " + e.name + " | " + (theirs ? "system only" : "matcher only"));
+            differences.insert(text + " | " + e.name + " | " +
+                               (theirs ? "system only" : "matcher only"));
         }
     }
     std::cout << "Differences between the matcher and FindFirstFileA (" << differences.size()
               << "):\n";
     for (const auto& line : differences) std::cout << "  " << line << "\n";
-    const std::set<std::string> expected = test::runsUnderWine() ? kWineDepartures : std::set<std::string>();
+    const std::set<std::string> expected =
+        test::runsUnderWine() ? kWineDepartures : std::set<std::string>();
     for (const auto& line : differences)
         EXPECT_TRUE(expected.contains(line)) << "new difference: " << line;
-    for (const auto& line : expected)
-        EXPECT_TRUE(differences.contains(line)) << "gone: " << line;
+    for (const auto& line : expected) EXPECT_TRUE(differences.contains(line)) << "gone: " << line;
 }
 
 } // namespace

@@ -28,11 +28,13 @@ TEST(Registry, ValuesLiveUnderTheMachineWideRoot) {
     const std::string key = store.base() + "\\IEX";
     lang::WriteRegString("BeginStr", "30000", "\\" + key);
     HKEY handle = nullptr;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle),
+              ERROR_SUCCESS);
     char data[16] = {};
     DWORD size = sizeof data;
     DWORD type = 0;
-    EXPECT_EQ(::RegQueryValueExA(handle, "BeginStr", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+    EXPECT_EQ(::RegQueryValueExA(handle, "BeginStr", nullptr, &type, reinterpret_cast<BYTE*>(data),
+                                 &size),
               ERROR_SUCCESS);
     ::RegCloseKey(handle);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));

@@ -53,8 +53,8 @@ TEST_F(VersionBlock, ChineseStringBlockWithTheTranslationAndVersions) {
         {"ProductName", "Pellmora"}, {"CompanyName", "Pellmora"},
     };
     for (const auto& [name, expected] : values) EXPECT_EQ(value(name), expected) << name;
-    for (const char* empty : {"InternalName", "LegalCopyright", "LegalTrademarks",
-                              "OriginalFilename", "Comments"})
+    for (const char* empty :
+         {"InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename", "Comments"})
         EXPECT_EQ(value(empty).value_or("(missing)"), "") << empty;
 
     void* data = nullptr;

@@ -39,8 +39,8 @@ std::optional<ReadBack> readLink(const std::string& file) {
     IShellLinkW* link = nullptr;
     IPersistFile* persist = nullptr;
     std::optional<ReadBack> result;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                     reinterpret_cast<void**>(&link))) &&
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
         SUCCEEDED(persist->Load(test::utf16(file).c_str(), STGM_READ))) {
         wchar_t text[MAX_PATH * 2] = {};
@@ -74,7 +74,8 @@ TEST(ShellLink, WritesTargetFolderDescriptionAndIconAndReplacesTheFileNextTime) 
     tree.make({"desk/", "my apps/Tamrix.exe", "old/Tamrix.exe"});
     const auto desktop = [&] { return std::optional(tree.path("desk")); };
     const std::string target = tree.path("my apps/Tamrix.exe");
-    saveShellLink(CLSID_ShellLink, kContexts, {tree.path("old/Tamrix.exe"), "\\Pellmora", "old"}, desktop);
+    saveShellLink(CLSID_ShellLink, kContexts, {tree.path("old/Tamrix.exe"), "\\Pellmora", "old"},
+                  desktop);
     saveShellLink(CLSID_ShellLink, kContexts, {target, "\\Pellmora", "Pellmora"}, desktop);
     EXPECT_EQ(listing(tree.path("desk")), std::vector<std::string>{"Pellmora.lnk"});
     const auto link = readLink(tree.path("desk/Pellmora.lnk"));
@@ -89,13 +90,14 @@ TEST(ShellLink, WritesTargetFolderDescriptionAndIconAndReplacesTheFileNextTime) 
 // Folders and texts the ANSI code page can't hold reach the link as they are.
 TEST(ShellLink, KeepsPathsAndTextOutsideTheAnsiCodePage) {
     TempTree tree;
-    const std::string apps = tree.path("\xE5\xBA\x94\xE7\x94\xA8 \xD1\x83"); // U+5E94 U+7528, U+0443
-    const std::string desk = tree.path("\xE6\xA1\x8C\xE9\x9D\xA2");           // U+684C U+9762
+    const std::string apps =
+        tree.path("\xE5\xBA\x94\xE7\x94\xA8 \xD1\x83");             // U+5E94 U+7528, U+0443
+    const std::string desk = tree.path("\xE6\xA1\x8C\xE9\x9D\xA2"); // U+684C U+9762
     ASSERT_TRUE(test::makeFolder(apps));
     ASSERT_TRUE(test::makeFolder(desk));
     ASSERT_TRUE(test::makeFile(apps + "\\Tamrix.exe"));
-    const std::string name = "\\Pellmora \xE6\xB8\x85\xE7\x90\x86"; // U+6E05 U+7406
-    const std::string description = "\xE5\x9E\x83\xE5\x9C\xBE \xC5\x91";   // U+5783 U+573E, U+0151
+    const std::string name = "\\Pellmora \xE6\xB8\x85\xE7\x90\x86";      // U+6E05 U+7406
+    const std::string description = "\xE5\x9E\x83\xE5\x9C\xBE \xC5\x91"; // U+5783 U+573E, U+0151
     saveShellLink(CLSID_ShellLink, kContexts, {apps + "\\Tamrix.exe", name, description},
                   [&] { return std::optional(desk); });
     const auto link = readLink(desk + name + ".lnk");
@@ -124,7 +126,8 @@ TEST(ShellLink, ANameThatSelectsNoRowGivesALinkCalledDotLnk) {
 TEST(ShellLink, NoDesktopSavesNothingSilently) {
     TempTree tree;
     tree.make({"Tamrix.exe"});
-    EXPECT_NO_THROW(saveShellLink(CLSID_ShellLink, kContexts, {tree.path("Tamrix.exe"), "\\Pellmora", ""},
+    EXPECT_NO_THROW(saveShellLink(CLSID_ShellLink, kContexts,
+                                  {tree.path("Tamrix.exe"), "\\Pellmora", ""},
                                   [] { return std::optional<std::string>(); }));
     EXPECT_EQ(listing(tree.root()), std::vector<std::string>{"Tamrix.exe"});
 }
@@ -134,6 +137,7 @@ TEST(ShellLink, AnObjectThatCannotBeHadIsAnErrorWithTheSystemsWords) {
         CLSID linkClass;
         const char* what;
         std::string message;
+        // clang-format off
     } cases[] = {
         // A class nobody registered; asked in-process only, as a local server would be
         // waited for in vain.
@@ -143,6 +147,7 @@ TEST(ShellLink, AnObjectThatCannotBeHadIsAnErrorWithTheSystemsWords) {
         {{0x4657278a, 0x411b, 0x11d2, {0x83, 0x9a, 0x00, 0xc0, 0x4f, 0xd9, 0x18, 0xd0}},
          "object without IShellLinkW", "Interface not supported"},
     };
+    // clang-format on
     TempTree tree;
     tree.make({"desk/"});
     for (const auto& c : cases) {
@@ -159,7 +164,8 @@ TEST(ShellLink, AnObjectThatCannotBeHadIsAnErrorWithTheSystemsWords) {
 
 TEST(OleErrorMessage, TheSystemsOneLineOrTheCode) {
     char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     ASSERT_NE(text, nullptr);
     std::string expected = text;

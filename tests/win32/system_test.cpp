@@ -41,7 +41,8 @@ TEST(ExecutablePath, NamesThisProgram) {
 TEST(SystemDefaultLangId, UnderWineInTheCLocaleIsEnglishOfTheUnitedStates) {
     const char* lang = std::getenv("LANG");
     const char* all = std::getenv("LC_ALL");
-    if (!test::runsUnderWine() || all || !lang || (std::string(lang) != "C" && std::string(lang) != "C.UTF-8"))
+    if (!test::runsUnderWine() || all || !lang ||
+        (std::string(lang) != "C" && std::string(lang) != "C.UTF-8"))
         GTEST_SKIP() << "needs Wine started with LANG=C";
     EXPECT_EQ(systemDefaultLangId(), 0x0409);
     EXPECT_EQ(lang::DefaultLanguageBase(), lang::kEnglish);

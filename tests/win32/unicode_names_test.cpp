@@ -65,6 +65,7 @@ struct Name {
     std::string listed;
 };
 
+// clang-format off
 const Name kNames[] = {
     {L"report\u0443.tmp", "report\xD1\x83.tmp"},          // Cyrillic
     {L"\u5831\u544A.tmp", "\xE5\xA0\xB1\xE5\x91\x8A.tmp"}, // CJK
@@ -75,6 +76,7 @@ const Name kNames[] = {
     {L"\u76EE\u5F55\\\u5783\u573E.tmp",                    // ...entered, and its file
      "\xE7\x9B\xAE\xE5\xBD\x95\\\xE5\x9E\x83\xE5\x9C\xBE.tmp"},
 };
+// clang-format on
 
 bool makeNamed(const TempTree& tree, const Name& name) {
     const std::wstring path = test::utf16(tree.root()) + L"\\" + name.made;
@@ -141,7 +143,9 @@ public:
     std::string foundText(std::size_t i) override { return found.at(i).text; }
     bool foundChecked(std::size_t i) override { return found.at(i).checked; }
     void clearFound() override { found.clear(); }
-    void appendFound(std::string_view text) override { found.push_back({std::string(text), false}); }
+    void appendFound(std::string_view text) override {
+        found.push_back({std::string(text), false});
+    }
     void clearScratch() override { scratch.clear(); }
     void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
     std::size_t scratchCount() override { return scratch.size(); }

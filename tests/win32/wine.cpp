@@ -32,19 +32,22 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 std::wstring utf16(std::string_view utf8) {
     const int size = static_cast<int>(utf8.size());
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size)));
+    wide.resize(static_cast<std::size_t>(::MultiByteToWideChar(
+        CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size)));
     return wide;
 }
 
-bool makeFolder(const std::string& path) { return ::CreateDirectoryW(utf16(path).c_str(), nullptr); }
+bool makeFolder(const std::string& path) {
+    return ::CreateDirectoryW(utf16(path).c_str(), nullptr);
+}
 
 bool makeFile(const std::string& path, std::string_view content) {
     const HANDLE file = ::CreateFileW(utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    const bool ok =
+        ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     ::CloseHandle(file);
     return ok && written == content.size();
 }

@@ -1,7 +1,7 @@
 // The window's arrangement: regions, command bar, splitter, minimum size, keyboard order
 // and the language menu.
-#include "window_fixture.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/pickers.h"
@@ -63,10 +63,15 @@ void LayoutTest::regionsAndCommandBarSitWhereDesigned() {
     for (const auto& [widget, rect] : bar) QCOMPARE(widget->geometry(), rect);
     QVERIFY(w.MBat->isHidden());
     QVERIFY(w.suiCheckListBox2->isHidden());
-    const QRect page(w.suiTabSheet1->mapTo(w.suiPageControl1, QPoint(0, 0)), w.suiTabSheet1->size());
-    QVERIFY2(qAbs(page.left() - 3) <= 1 && qAbs(page.top() - 25) <= 3 && qAbs(page.width() - 275) <= 2 &&
-                 qAbs(page.height() - 331) <= 3,
-             qPrintable(QString("page at %1,%2 %3x%4").arg(page.x()).arg(page.y()).arg(page.width()).arg(page.height())));
+    const QRect page(w.suiTabSheet1->mapTo(w.suiPageControl1, QPoint(0, 0)),
+                     w.suiTabSheet1->size());
+    QVERIFY2(qAbs(page.left() - 3) <= 1 && qAbs(page.top() - 25) <= 3 &&
+                 qAbs(page.width() - 275) <= 2 && qAbs(page.height() - 331) <= 3,
+             qPrintable(QString("page at %1,%2 %3x%4")
+                            .arg(page.x())
+                            .arg(page.y())
+                            .arg(page.width())
+                            .arg(page.height())));
 }
 
 void LayoutTest::resizingGivesTheExtraSpaceToTheListAndBars() {
@@ -132,8 +137,8 @@ void LayoutTest::tabVisitsTheCommandBarInItsOrder() {
     TFTamrix w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QWidget* order[] = {w.suiButton1, w.DriveComboBox1, w.eFileType, w.suiButton2,
-                              w.suiButton3, w.suiButton4,    w.suiButton5, w.suiButton6};
+    const QWidget* order[] = {w.suiButton1, w.DriveComboBox1, w.eFileType,  w.suiButton2,
+                              w.suiButton3, w.suiButton4,     w.suiButton5, w.suiButton6};
     w.suiButton1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.suiButton1));
     for (std::size_t i = 1; i < std::size(order); ++i) {

@@ -1,14 +1,14 @@
 #include "test_registry.h"
 
-#include "ui/qt/application.h"
 #include "removal/cleanup_script.h"
+#include "ui/qt/application.h"
 
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace pellmora::test {
 std::vector<WindowTest>& windowTests() {
@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     }
     if (argc > 2 && std::strcmp(argv[1], "--class") == 0) {
         only = argv[2];
-        const bool known = std::any_of(tests.begin(), tests.end(),
-                                       [&](const auto& test) { return std::strcmp(test.name, only) == 0; });
+        const bool known = std::any_of(tests.begin(), tests.end(), [&](const auto& test) {
+            return std::strcmp(test.name, only) == 0;
+        });
         if (!known) {
             std::fprintf(stderr, "window_tests: no test class %s\n", only);
             return 2;

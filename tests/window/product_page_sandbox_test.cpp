@@ -1,8 +1,8 @@
 // The product page pane where the browser's sandbox can't run, and when a page can't be
 // reached. No request leaves this machine (see product_page_test.cpp).
-#include "window_fixture.h"
 #include "page_script.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
 #include "ui/qt/web_browser.h"
 
@@ -20,8 +20,10 @@ namespace {
 class LocalPagesSwitch {
 public:
     explicit LocalPagesSwitch(bool on) {
-        if (on) ::setenv(kName, "1", 1);
-        else ::unsetenv(kName);
+        if (on)
+            ::setenv(kName, "1", 1);
+        else
+            ::unsetenv(kName);
     }
     ~LocalPagesSwitch() { ::setenv(kName, "1", 1); }
 
@@ -57,7 +59,8 @@ void ProductPageSandboxTest::withoutTheSandboxNothingLoads() {
     test::WindowSandbox sandbox;
     test::TempTree site;
     site.makeFile("index.html", "<html><body>Pellmora</body></html>");
-    if (address == "local") address = QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString();
+    if (address == "local")
+        address = QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString();
     LocalPagesSwitch localPages(testSwitch);
     TWebBrowser browser;
     browser.resize(746, 70);
@@ -85,11 +88,14 @@ void ProductPageSandboxTest::unreachablePageLeavesThePaneEmpty() {
     auto* view = qobject_cast<QWebEngineView*>(browser.view());
     QVERIFY(view);
     QSignalSpy complete(&browser, &TWebBrowser::DocumentComplete);
-    browser.Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("missing.html"))).toString());
+    browser.Navigate(
+        QUrl::fromLocalFile(QString::fromStdString(site.path("missing.html"))).toString());
     QVERIFY(complete.wait(15000));
     // No error page of the browser's own: nothing in the document at all.
-    QCOMPARE(test::evaluate(view, "document.documentElement ? document.documentElement.innerText : ''").toString(),
-             QString());
+    QCOMPARE(
+        test::evaluate(view, "document.documentElement ? document.documentElement.innerText : ''")
+            .toString(),
+        QString());
 }
 
 static pellmora::test::RegisterWindowTest<ProductPageSandboxTest> registration;

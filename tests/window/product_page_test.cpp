@@ -1,15 +1,15 @@
 // The product page pane, with the real browser. No request leaves this machine: the
 // tests' browser profile blocks every address but local files and the loopback.
-#include "window_fixture.h"
 #include "page_script.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
+#include "lang/language.h"
+#include "lang/settings_store.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
 #include "ui/qt/web_browser.h"
-#include "lang/language.h"
-#include "lang/settings_store.h"
 
 #include <QAction>
 #include <QProcess>
@@ -44,7 +44,8 @@ bool showWithLocalPage(TFTamrix& w, test::TempTree& site, const char* html) {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return false;
     QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
-    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
+    w.WebBrowser2->Navigate(
+        QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
     return complete.wait(15000);
 }
 
@@ -80,13 +81,16 @@ void ProductPageTest::scrollBarsGoOffOnceLoadingEnds() {
     auto* view = qobject_cast<QWebEngineView*>(w.WebBrowser2->view());
     QVERIFY(view);
     QSignalSpy complete(w.WebBrowser2, &TWebBrowser::DocumentComplete);
-    w.WebBrowser2->Navigate(QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
+    w.WebBrowser2->Navigate(
+        QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString());
     QVERIFY(w.WebBrowser2->Busy());
     QVERIFY(complete.wait(15000));
     QVERIFY(!w.WebBrowser2->Busy());
-    QTRY_COMPARE_WITH_TIMEOUT(test::evaluate(view, "getComputedStyle(document.documentElement).overflow").toString(),
-                              QString("hidden"), 5000);
-    QCOMPARE(test::evaluate(view, "document.body.getAttribute('scroll')").toString(), QString("no"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        test::evaluate(view, "getComputedStyle(document.documentElement).overflow").toString(),
+        QString("hidden"), 5000);
+    QCOMPARE(test::evaluate(view, "document.body.getAttribute('scroll')").toString(),
+             QString("no"));
 }
 
 // The page sits in a window of its own inside the pane, which keeps its place in the Tab
@@ -106,7 +110,8 @@ void ProductPageTest::pageFollowsTheFoundListInTheTabOrder() {
                 return focus && (holder == focus || holder->isAncestorOf(focus));
             }))
             return true;
-        qWarning("after %s, the focus is on %s", after, focus ? focus->metaObject()->className() : "nothing");
+        qWarning("after %s, the focus is on %s", after,
+                 focus ? focus->metaObject()->className() : "nothing");
         return false;
     };
     const auto tab = [] { return QProcess::execute("xdotool", {"key", "Tab"}) == 0; };
@@ -123,7 +128,8 @@ void ProductPageTest::pageShowsInThePane() {
     test::WindowSandbox sandbox;
     test::TempTree site;
     TFTamrix w;
-    QVERIFY(showWithLocalPage(w, site, "<html><body style='margin:0;background:#00ff00'></body></html>"));
+    QVERIFY(showWithLocalPage(w, site,
+                              "<html><body style='margin:0;background:#00ff00'></body></html>"));
     const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
     const auto greenShare = [&] {
         const QImage shot = w.screen()->grabWindow(w.winId()).toImage().copy(pane);

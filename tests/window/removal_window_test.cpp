@@ -1,15 +1,15 @@
 // Delete, Delete all and Clear system driven through the real window.
-#include "window_fixture.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
 #include "posix/scoped_env.h"
 
+#include "lang/language.h"
+#include "removal/cleanup_script.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
-#include "lang/language.h"
-#include "removal/cleanup_script.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,7 +43,8 @@ std::string readFile(const std::string& path) {
 
 void searchOnly(TFTamrix& w, const test::TempTree& tree, const QString& masks) {
     w.eFileType->setText(masks);
-    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i) w.cbFileTypeList->setChecked(i, false);
+    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
+        w.cbFileTypeList->setChecked(i, false);
     w.DirectoryListBox1->setDirectory(tree.root());
     QTest::mouseClick(w.suiButton2, Qt::LeftButton);
 }
@@ -91,7 +92,8 @@ void RemovalWindowTest::deleteRemovesExactlyTheCheckedFiles() {
     auto rest = listed(*w.suiCheckListBox1);
     std::sort(rest.begin(), rest.end());
     QCOMPARE(rest, (std::vector<std::string>{tree.path("a.tmp"), tree.path("c.tmp")}));
-    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i) QVERIFY(!w.suiCheckListBox1->checked(i));
+    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i)
+        QVERIFY(!w.suiCheckListBox1->checked(i));
     QVERIFY(w.statusText().startsWith("Del" + QString::fromStdString(tree.root())));
     QVERIFY(w.statusText().endsWith(".tmpOK"));
     QCOMPARE(w.suiCheckListBox2->count(), 0u);
@@ -153,7 +155,8 @@ void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
     QVERIFY(!StopRequested);
     QVERIFY(!w.suiButton6->isEnabled());
     std::vector<std::string> lines;
-    for (auto line : removal::cleanupScriptLines(removal::ScriptPlatform::Linux)) lines.emplace_back(line);
+    for (auto line : removal::cleanupScriptLines(removal::ScriptPlatform::Linux))
+        lines.emplace_back(line);
     QCOMPARE(readFile(script), removal::cleanupScriptBytes(lines, removal::ScriptPlatform::Linux));
     QTRY_VERIFY_WITH_TIMEOUT(w.suiButton6->isEnabled(), 2000);
     QVERIFY(!w.Timer1->isActive()); // one event per Clear system
@@ -175,7 +178,7 @@ void RemovalWindowTest::clearSystemCreateFailureShowsInTheStatusLine() {
                                                     sandbox.tree().path("missing/Del.sh") +
                                                     "\". No such file or directory"));
     QVERIFY(!w.suiButton6->isEnabled());
-    QVERIFY(w.Timer1->isActive()); // the button still comes back when the timer fires,
+    QVERIFY(w.Timer1->isActive());          // the button still comes back when the timer fires,
     QCOMPARE(w.Timer1->interval(), 120000); // two minutes after the click
     QVERIFY(w.Timer1->remainingTime() > 110000);
 }

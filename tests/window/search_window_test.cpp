@@ -2,12 +2,12 @@
 #include "test_registry.h"
 #include "window_fixture.h"
 
+#include "platform/system.h"
+#include "platform/volumes.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
-#include "platform/system.h"
-#include "platform/volumes.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -24,8 +24,7 @@ namespace {
 
 std::vector<std::string> listed(const TsuiCheckListBox& list) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.count(); ++i)
-        out.emplace_back(list.text(i));
+    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
     return out;
 }
 
@@ -96,8 +95,7 @@ void SearchWindowTest::searchListsWhatTheMasksMatchInTheirOrder() {
     for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i)
         QVERIFY(!w.suiCheckListBox1->checked(i));
     QStringList shown; // all published to the view, in the same order
-    for (const auto& path : expected)
-        shown << QString::fromStdString(path);
+    for (const auto& path : expected) shown << QString::fromStdString(path);
     QCOMPARE(shownRows(*w.suiCheckListBox1), shown);
     QVERIFY(w.statusText().startsWith(QString::fromStdString(tree.root())));
 }

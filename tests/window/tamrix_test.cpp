@@ -1,14 +1,14 @@
-#include "window_fixture.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
+#include "lang/language.h"
+#include "lang/settings_store.h"
+#include "platform/registry.h"
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
-#include "lang/language.h"
-#include "lang/settings_store.h"
-#include "platform/registry.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -33,15 +33,22 @@ void store(const std::string& key, const std::string& name, platform::RegValue v
 }
 
 QStringList captions(const TFTamrix& w) {
-    return {w.windowTitle(),        w.suiForm1->caption(),  w.suiButton1->text(),
-            w.suiButton2->text(),   w.suiButton3->text(),   w.suiButton4->text(),
-            w.suiButton5->text(),   w.suiButton6->text(),   w.suiPageControl1->tabText(0),
+    return {w.windowTitle(),
+            w.suiForm1->caption(),
+            w.suiButton1->text(),
+            w.suiButton2->text(),
+            w.suiButton3->text(),
+            w.suiButton4->text(),
+            w.suiButton5->text(),
+            w.suiButton6->text(),
+            w.suiPageControl1->tabText(0),
             w.suiPageControl1->tabText(1)};
 }
 
 std::vector<bool> builtinFlags(const TFTamrix& w) {
     std::vector<bool> flags;
-    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i) flags.push_back(w.cbFileTypeList->checked(i));
+    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
+        flags.push_back(w.cbFileTypeList->checked(i));
     return flags;
 }
 
@@ -91,15 +98,31 @@ void TamrixTest::storedLanguageTexts_data() {
     // Search all's caption differs in every language. Empty: the default language's.
     QTest::addColumn<QString>("searchAllCaption");
     QTest::addColumn<QString>("status");
-    QTest::newRow("simplified") << "10000" << "全盘搜索" << "";
-    QTest::newRow("traditional") << "30000" << "全盤搜索" << "";
-    QTest::newRow("leading blank") << " 30000" << "全盤搜索" << "";
-    QTest::newRow("hex") << "$9C40" << "総合検索" << "";
-    QTest::newRow("english") << "20000" << "Search All" << "";
-    QTest::newRow("trailing blank") << "30000 " << "" << "'30000 ' is not a valid integer value";
-    QTest::newRow("no number") << "abc" << "" << "'abc' is not a valid integer value";
-    QTest::newRow("unknown base") << "12345" << ""
-                                  << "'12345' is not a known language; the default language is used";
+    QTest::newRow("simplified") << "10000"
+                                << "全盘搜索"
+                                << "";
+    QTest::newRow("traditional") << "30000"
+                                 << "全盤搜索"
+                                 << "";
+    QTest::newRow("leading blank") << " 30000"
+                                   << "全盤搜索"
+                                   << "";
+    QTest::newRow("hex") << "$9C40"
+                         << "総合検索"
+                         << "";
+    QTest::newRow("english") << "20000"
+                             << "Search All"
+                             << "";
+    QTest::newRow("trailing blank") << "30000 "
+                                    << ""
+                                    << "'30000 ' is not a valid integer value";
+    QTest::newRow("no number") << "abc"
+                               << ""
+                               << "'abc' is not a valid integer value";
+    QTest::newRow("unknown base")
+        << "12345"
+        << ""
+        << "'12345' is not a known language; the default language is used";
 }
 
 void TamrixTest::storedLanguageTexts() {
@@ -120,7 +143,8 @@ void TamrixTest::storedLanguageTexts() {
     // default language replaces it in the store.
     QCOMPARE(checkedCount(w), 26);
     if (fallsBack)
-        QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(lang::DefaultLanguageBase()));
+        QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey),
+                 std::to_string(lang::DefaultLanguageBase()));
 }
 
 void TamrixTest::storedValueOfAnotherTypeEndsTheStartUp() {
@@ -137,7 +161,8 @@ void TamrixTest::storedValueOfAnotherTypeEndsTheStartUp() {
 void TamrixTest::handEditedSettingsFileIsRead() {
     test::WindowSandbox sandbox;
     std::ofstream(sandbox.tree().path("hive.reg"), std::ios::binary)
-        << "\xef\xbb\xbfPellmora hive 1\r\n\r\n[ SOFTWARE\\Microsoft\\IEX ]\r\n\"BeginStr\" = \"30000\"\r\n";
+        << "\xef\xbb\xbfPellmora hive 1\r\n\r\n[ SOFTWARE\\Microsoft\\IEX ]\r\n\"BeginStr\" = "
+           "\"30000\"\r\n";
     TFTamrix w;
     QCOMPARE(w.statusText(), QString());
     QCOMPARE(w.suiButton4->text(), QString("全盤搜索")); // Traditional, not Simplified
@@ -152,18 +177,21 @@ void TamrixTest::unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo() {
     TFTamrix w;
     std::string keptAs;
     for (const auto& entry : std::filesystem::directory_iterator(sandbox.tree().path("")))
-        if (entry.path().filename().string().starts_with("hive.reg.bad-")) keptAs = entry.path().string();
+        if (entry.path().filename().string().starts_with("hive.reg.bad-"))
+            keptAs = entry.path().string();
     QVERIFY(!keptAs.empty());
-    QCOMPARE(w.statusText(), QString::fromStdString("The settings file '" + hive +
-                                                    "' could not be parsed at line 3; it was set aside as '" +
-                                                    keptAs + "' and a fresh one was started"));
+    QCOMPARE(w.statusText(),
+             QString::fromStdString("The settings file '" + hive +
+                                    "' could not be parsed at line 3; it was set aside as '" +
+                                    keptAs + "' and a fresh one was started"));
     std::ifstream kept(keptAs, std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), text);
     // The start-up went on with a fresh store holding the default language.
     lang::LangBase = lang::DefaultLanguageBase();
     QCOMPARE(w.suiButton2->text(), QString::fromStdString(lang::LangText(5)));
     QCOMPARE(checkedCount(w), 26);
-    QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(lang::DefaultLanguageBase()));
+    QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey),
+             std::to_string(lang::DefaultLanguageBase()));
 }
 
 void TamrixTest::interfaceFontGoesToTheFourteenComponents() {
@@ -189,8 +217,9 @@ void TamrixTest::languageMenuRecaptionsAtOnceAndSurvivesARestart() {
         TFTamrix w;
         QCOMPARE(w.PopupMenu1->actions(), (QList<QAction*>{w.N1, w.English1, w.N2, w.N3}));
         w.N3->trigger();
-        QCOMPARE(captions(w), (QStringList{"Pellmora2.4", "Pellmora2.4", "すべて削除", "検索", "停止",
-                                           "総合検索", "削除", "系統削除", "ディレクトリ", "ファイルの種類"}));
+        QCOMPARE(captions(w),
+                 (QStringList{"Pellmora2.4", "Pellmora2.4", "すべて削除", "検索", "停止",
+                              "総合検索", "削除", "系統削除", "ディレクトリ", "ファイルの種類"}));
         w.English1->trigger();
         QCOMPARE(w.suiButton1->text(), QString("Del All "));
         w.N1->trigger();

@@ -24,7 +24,8 @@ struct RegisterWindowTestSetup {
 
 template <typename T> struct RegisterWindowTest {
     RegisterWindowTest() {
-        windowTests().push_back({T::staticMetaObject.className(), [] { return std::make_unique<T>(); }});
+        windowTests().push_back(
+            {T::staticMetaObject.className(), [] { return std::make_unique<T>(); }});
     }
 };
 

@@ -1,17 +1,17 @@
 // The window as a pointer and a keyboard meet it: events go in through the window, where
 // the controls under the pointer are found as for real input, not sent to a chosen widget.
-#include "window_fixture.h"
 #include "test_registry.h"
+#include "window_fixture.h"
 
+#include "lang/settings_store.h"
+#include "platform/registry.h"
+#include "platform/volumes.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
 #include "ui/qt/title_bar.h"
 #include "ui/qt/web_browser.h"
-#include "lang/settings_store.h"
-#include "platform/registry.h"
-#include "platform/volumes.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -57,7 +57,9 @@ void fillList(TFTamrix& w, int entries) {
     QApplication::processEvents();
 }
 
-QPoint inWindow(const TFTamrix& w, const QWidget* widget, QPoint at) { return widget->mapTo(&w, at); }
+QPoint inWindow(const TFTamrix& w, const QWidget* widget, QPoint at) {
+    return widget->mapTo(&w, at);
+}
 
 } // namespace
 
@@ -127,7 +129,8 @@ void WindowInputTest::longPathsAreCutAlikeWhicheverEntryComesFirst() {
         w.suiCheckListBox1->append(longPath);
         w.suiCheckListBox1->entries().publish();
         QApplication::processEvents();
-        const QRect row = w.suiCheckListBox1->visualRect(w.suiCheckListBox1->model()->index(longFirst ? 0 : 1, 0));
+        const QRect row = w.suiCheckListBox1->visualRect(
+            w.suiCheckListBox1->model()->index(longFirst ? 0 : 1, 0));
         return std::make_pair(w.suiCheckListBox1->viewport()->grab(row).toImage(),
                               w.suiCheckListBox1->horizontalScrollBar()->isVisible());
     };
@@ -158,7 +161,8 @@ void WindowInputTest::closedPagesAreDraggedOutOverTheLeftEdge() {
         QTest::mousePress(window, Qt::LeftButton, {}, {x, bandY});
         QTest::mouseMove(window, {x + 150, bandY});
         QTest::mouseRelease(window, Qt::LeftButton, {}, {x + 150, bandY});
-        QVERIFY2(w.suiPageControl1->width() >= 140, qPrintable(QString("pressed at x = %1").arg(x)));
+        QVERIFY2(w.suiPageControl1->width() >= 140,
+                 qPrintable(QString("pressed at x = %1").arg(x)));
         width = w.suiPageControl1->width();
         QTest::mousePress(window, Qt::LeftButton, {}, {width + 1, bandY});
         QTest::mouseMove(window, {10, bandY});
@@ -226,9 +230,11 @@ void WindowInputTest::titleBarStaysUsableAtTheMinimumSize() {
     TitleBar* bar = w.suiForm1->titleBar();
     QCOMPARE(w.childAt(inWindow(w, bar, {40, 14})), static_cast<QWidget*>(bar));
     for (QToolButton* button : {bar->closeButton(), bar->maximizeButton(), bar->minimizeButton()}) {
-        QCOMPARE(w.childAt(inWindow(w, button, button->rect().center())), static_cast<QWidget*>(button));
+        QCOMPARE(w.childAt(inWindow(w, button, button->rect().center())),
+                 static_cast<QWidget*>(button));
     }
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, inWindow(w, bar->closeButton(), {10, 10}));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      inWindow(w, bar->closeButton(), {10, 10}));
     QTRY_VERIFY(!w.isVisible());
 }
 
@@ -306,7 +312,8 @@ void WindowInputTest::drivePickerFollowsTheFolderPicker() {
     TFTamrix w;
     const std::string root = platform::volumeRootOf(tree.root());
     bool listed = false;
-    for (std::size_t i = 0; i < w.DriveComboBox1->driveCount(); ++i) listed |= w.DriveComboBox1->driveRoot(i) == root;
+    for (std::size_t i = 0; i < w.DriveComboBox1->driveCount(); ++i)
+        listed |= w.DriveComboBox1->driveRoot(i) == root;
     if (!listed) QSKIP("the scratch folder's volume is no drive of this machine");
     {
         const QSignalBlocker quiet(w.DriveComboBox1);

@@ -54,24 +54,15 @@ std::string escapeEntryString(std::string_view value) {
     out.reserve(value.size() + 8);
     for (std::size_t i = 0; i < value.size(); ++i) {
         switch (value[i]) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
         case ' ':
             // Readers drop the blanks around a value; only those need the escape.
             out += (i < firstKept || i > lastKept) ? "\\s" : " ";
             break;
-        default:
-            out += value[i];
+        default: out += value[i];
         }
     }
     return out;

@@ -18,8 +18,7 @@ namespace pellmora::platform {
 namespace {
 
 std::string trimTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
 
@@ -51,8 +50,7 @@ std::optional<std::string> desktopDirFromLine(std::string_view line, const std::
     line = skipBlanks(line.substr(1));
     if (!line.starts_with('"')) return std::nullopt;
     std::size_t end = 1;
-    while (end < line.size() && line[end] != '"')
-        end += line[end] == '\\' ? 2 : 1;
+    while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
     if (end >= line.size()) return std::nullopt;
     const std::string_view raw = line.substr(1, end - 1);
 
@@ -97,8 +95,7 @@ bool writeShortcutFile(const std::string& path, std::string_view text) {
 }
 
 // A launcher shows its name, so the description has no place of its own in it.
-void placeDesktopShortcut(const std::string& target, const std::string& name,
-                          const std::string&) {
+void placeDesktopShortcut(const std::string& target, const std::string& name, const std::string&) {
     const std::optional<DesktopEntry> entry = makeDesktopEntry(target, name, launcherIcon(target));
     if (!entry) return;
     const std::optional<std::string> folder = desktopFolder();

@@ -29,8 +29,7 @@ std::string absolutePath(const std::string& path) {
 
 std::string joinedPath(const PathParts& parts, std::size_t folderCount) {
     std::string joined;
-    for (std::size_t i = 0; i < folderCount; ++i)
-        joined += "/" + parts.folders[i];
+    for (std::size_t i = 0; i < folderCount; ++i) joined += "/" + parts.folders[i];
     return joined;
 }
 

@@ -110,8 +110,8 @@ int reopen(Node& node) {
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Node& n = **it;
-        const int fd = ::openat(n.parent->fd, n.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::openat(n.parent->fd, n.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return -1;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || st.st_dev != n.device || st.st_ino != n.inode) {
@@ -151,8 +151,8 @@ constexpr int kUnsupported = -3; // the kernel can't tell (no openat2, or filter
 
 // Opens a sub-folder unless that crosses a mount (openat2 refuses to, Linux 5.6).
 int openOnSameMount(int parent, const char* name, int flags) {
-    const std::optional<int> fd = openat2IfSupported(parent, name, static_cast<std::uint64_t>(flags),
-                                                     RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS);
+    const std::optional<int> fd = openat2IfSupported(
+        parent, name, static_cast<std::uint64_t>(flags), RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS);
     if (!fd) return kUnsupported;
     if (*fd < 0 && errno == EXDEV) return kMountPoint;
     return *fd;

@@ -34,8 +34,7 @@ bool parseMountLine(std::string_view line, MountEntry& entry) {
     // Optional fields ("shared:1", ...) sit between the options and a lone "-", which the
     // file system type and the source follow.
     std::size_t dash = 6;
-    while (dash < fields.size() && fields[dash] != "-")
-        ++dash;
+    while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (dash + 2 >= fields.size()) return false;
     const std::string_view device = fields[2];
     const std::size_t colon = device.find(':');
@@ -120,9 +119,7 @@ bool isRemovablePlace(const std::string& mountPoint) {
 std::optional<Volume> volumeOf(const MountEntry& m, const DeviceProbe& probe) {
     Volume v{m.mountPoint, VolumeKind::Fixed, {}, {}};
     switch (familyOf(m)) {
-    case Family::Optical:
-        v.kind = VolumeKind::Optical;
-        break;
+    case Family::Optical: v.kind = VolumeKind::Optical; break;
     case Family::Network:
         v.kind = VolumeKind::Network;
         v.remote = m.source;
@@ -254,8 +251,7 @@ std::string longestMountPoint(const std::string& absolutePath,
 std::vector<Volume> volumesFromMounts(const std::vector<MountEntry>& visible,
                                       const DeviceProbe& probe) {
     std::vector<const MountEntry*> ordered;
-    for (const auto& m : visible)
-        ordered.push_back(&m);
+    for (const auto& m : visible) ordered.push_back(&m);
     // std::string compares bytes as unsigned char, so this is byte order; "/" sorts first.
     std::stable_sort(ordered.begin(), ordered.end(), [](const MountEntry* a, const MountEntry* b) {
         return a->mountPoint < b->mountPoint;

@@ -2,6 +2,8 @@
 
 namespace pellmora::platform {
 
-std::FILE* openFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* openFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
 
 } // namespace pellmora::platform

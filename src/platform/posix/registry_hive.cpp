@@ -27,8 +27,8 @@
 namespace pellmora::platform {
 namespace {
 
-constexpr std::size_t kMaxHiveSize = 16 << 20; // far beyond any real hive; stops a runaway read
-constexpr int kMaxLinkHops = 40;                // the kernel's own limit on a path's links
+constexpr std::size_t kMaxHiveSize = 16 << 20;    // far beyond any real hive; stops a runaway read
+constexpr int kMaxLinkHops = 40;                  // the kernel's own limit on a path's links
 constexpr std::string_view kTempSuffix = ".tmp-"; // and six letters or digits, as mkostemp makes
 
 // One hive file and the modes of the folder and file a write creates for it.
@@ -54,7 +54,8 @@ std::vector<Store> storesInWriteOrder() {
     if (const std::string single = environment("PELLMORA_HIVE"); !single.empty())
         return {Store{single, 0700, 0600}};
     const std::string machine = environment("PELLMORA_HIVE_MACHINE");
-    std::vector<Store> stores = {{machine.empty() ? "/var/lib/pellmora/hive.reg" : machine, 0755, 0644}};
+    std::vector<Store> stores = {
+        {machine.empty() ? "/var/lib/pellmora/hive.reg" : machine, 0755, 0644}};
     if (auto user = userStore()) stores.push_back(std::move(*user));
     return stores;
 }
@@ -98,8 +99,8 @@ LoadedHive loadHive(const std::string& file) {
 // Writes a temporary file beside the hive, syncs it and renames it over the hive, so a
 // reader, or the disk after a crash, holds the old file or the new one, never a part.
 bool replaceFile(const Store& store, std::string_view text, mode_t mode) {
-    return platform::replaceFile(store.file, store.file + std::string(kTempSuffix) + "XXXXXX",
-                                 text, mode, true)
+    return platform::replaceFile(store.file, store.file + std::string(kTempSuffix) + "XXXXXX", text,
+                                 mode, true)
         .ok();
 }
 
@@ -162,7 +163,8 @@ std::vector<Store> storesInReadOrder() {
 std::vector<Hive> loadForReading() {
     std::vector<Hive> hives;
     for (const Store& store : storesInReadOrder())
-        if (auto loaded = loadHive(store.file); loaded.hive) hives.push_back(std::move(*loaded.hive));
+        if (auto loaded = loadHive(store.file); loaded.hive)
+            hives.push_back(std::move(*loaded.hive));
     return hives;
 }
 
@@ -171,8 +173,8 @@ std::vector<Hive> loadForReading() {
 // files named as ours go; a symbolic link is never followed nor removed.
 void removeStaleTemps(const std::string& file) {
     const std::size_t slash = file.rfind('/');
-    const std::string prefix = file.substr(slash == std::string::npos ? 0 : slash + 1) +
-                               std::string(kTempSuffix);
+    const std::string prefix =
+        file.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempSuffix);
     const int folder = open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     DIR* entries = fdopendir(folder);
@@ -183,10 +185,13 @@ void removeStaleTemps(const std::string& file) {
     while (const dirent* entry = readdir(entries)) {
         const std::string_view name = entry->d_name;
         if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
-            !std::ranges::all_of(name.substr(prefix.size()), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            !std::ranges::all_of(name.substr(prefix.size()), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c));
+            }))
             continue;
         struct stat info {};
-        if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
             unlinkat(folder, entry->d_name, 0);
     }
     closedir(entries); // closes `folder` too
@@ -196,7 +201,7 @@ void removeStaleTemps(const std::string& file) {
 // already there. Nothing when it can't be renamed.
 std::optional<std::string> setAside(const std::string& file) {
     const std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     char stamp[32];
     if (!gmtime_r(&now, &utc) || std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc) == 0)
         return std::nullopt;
@@ -267,7 +272,8 @@ std::optional<RegistryKey> RegistryKey::openForWrite(const std::string& path) {
     if (!isValidKeyPath(path)) return std::nullopt;
     for (const Store& store : storesInWriteOrder())
         if (auto target = writableStore(store, true))
-            return RegistryKey(std::make_unique<Native>(Native{path, std::nullopt, std::move(target)}));
+            return RegistryKey(
+                std::make_unique<Native>(Native{path, std::nullopt, std::move(target)}));
     return std::nullopt;
 }
 
@@ -285,7 +291,8 @@ bool RegistryKey::set(const std::string& name, const RegValue& value) {
     if (!lock.held()) return false;
     removeStaleTemps(store.file);
     struct stat info {};
-    const mode_t mode = stat(store.file.c_str(), &info) == 0 ? info.st_mode & 07777 : store.fileMode;
+    const mode_t mode =
+        stat(store.file.c_str(), &info) == 0 ? info.st_mode & 07777 : store.fileMode;
     // Under the lock the file is read afresh, so a value another instance wrote stays.
     LoadedHive loaded = loadHive(store.file);
     if (!loaded.hive && loaded.badLine > 0) {

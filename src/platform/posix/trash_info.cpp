@@ -59,8 +59,7 @@ std::string relativeToTopdir(const std::string& path, const std::string& topdir)
 
 std::size_t topdirIndex(const std::vector<dev_t>& devices, dev_t fileDevice) {
     std::size_t index = devices.size();
-    while (index > 0 && devices[index - 1] == fileDevice)
-        --index;
+    while (index > 0 && devices[index - 1] == fileDevice) --index;
     return index;
 }
 

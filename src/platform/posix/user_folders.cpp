@@ -13,8 +13,7 @@ namespace {
 std::optional<std::string> fullPath(const char* value) {
     if (!value || value[0] != '/') return std::nullopt;
     std::string path = value;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
 

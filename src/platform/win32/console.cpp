@@ -59,8 +59,8 @@ bool isFolder(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
-                : error == ERROR_ACCESS_DENIED                                ? EACCES
-                                                                              : EINVAL;
+                : error == ERROR_ACCESS_DENIED                                 ? EACCES
+                                                                               : EINVAL;
         return false;
     }
     errno = 0;

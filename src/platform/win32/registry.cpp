@@ -63,9 +63,8 @@ std::optional<RegValue> RegistryKey::query(const std::string& name) const {
             return std::nullopt;
         RegValue value{type, std::string(size, '\0')};
         if (size == 0) return value;
-        const LONG result =
-            ::RegQueryValueExA(m_native->key, name.c_str(), nullptr, &type,
-                               reinterpret_cast<BYTE*>(value.data.data()), &size);
+        const LONG result = ::RegQueryValueExA(m_native->key, name.c_str(), nullptr, &type,
+                                               reinterpret_cast<BYTE*>(value.data.data()), &size);
         if (result == ERROR_MORE_DATA) continue;
         if (result == ERROR_FILE_NOT_FOUND) return std::nullopt; // removed meanwhile
         if (result != ERROR_SUCCESS) break;

@@ -11,7 +11,8 @@ std::string executablePath() {
     // The path may be longer than MAX_PATH; the buffer grows until it fits.
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return {};
         if (n < buffer.size()) return win32::toUtf8(std::wstring_view(buffer.data(), n));
         buffer.resize(buffer.size() * 2);

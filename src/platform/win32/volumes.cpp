@@ -13,16 +13,11 @@ namespace {
 
 std::optional<VolumeKind> kindOf(UINT driveType) {
     switch (driveType) {
-    case DRIVE_REMOVABLE:
-        return VolumeKind::Removable;
-    case DRIVE_FIXED:
-        return VolumeKind::Fixed;
-    case DRIVE_REMOTE:
-        return VolumeKind::Network;
-    case DRIVE_CDROM:
-        return VolumeKind::Optical;
-    case DRIVE_RAMDISK:
-        return VolumeKind::RamDisk;
+    case DRIVE_REMOVABLE: return VolumeKind::Removable;
+    case DRIVE_FIXED: return VolumeKind::Fixed;
+    case DRIVE_REMOTE: return VolumeKind::Network;
+    case DRIVE_CDROM: return VolumeKind::Optical;
+    case DRIVE_RAMDISK: return VolumeKind::RamDisk;
     default: // unknown kind, or no root folder
         return std::nullopt;
     }
@@ -31,8 +26,8 @@ std::optional<VolumeKind> kindOf(UINT driveType) {
 // Roots and devices are drive letters, so they convert as they are.
 std::string volumeLabel(const std::string& root) {
     wchar_t label[MAX_PATH + 1] = {};
-    if (!::GetVolumeInformationW(win32::toUtf16(root).value_or(L"").c_str(), label,
-                                 MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
+    if (!::GetVolumeInformationW(win32::toUtf16(root).value_or(L"").c_str(), label, MAX_PATH + 1,
+                                 nullptr, nullptr, nullptr, nullptr, 0))
         return {};
     return win32::toUtf8(label);
 }
@@ -60,7 +55,8 @@ std::vector<Volume> listVolumes() {
         const std::string device{static_cast<char>('a' + i), ':'};
         Volume volume;
         volume.root = device + "\\";
-        const auto kind = kindOf(::GetDriveTypeW(win32::toUtf16(volume.root).value_or(L"").c_str()));
+        const auto kind =
+            kindOf(::GetDriveTypeW(win32::toUtf16(volume.root).value_or(L"").c_str()));
         if (!kind) continue;
         volume.kind = *kind;
         // A removable drive shows its letter alone; asking for its label would spin up

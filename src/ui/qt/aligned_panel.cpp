@@ -23,10 +23,14 @@ void AlignedPanel::realign() {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow() || widget->isHidden()) continue;
         const QString align = widget->property("align").toString();
-        if (align == "top") top.push_back(widget);
-        else if (align == "bottom") bottom.push_back(widget);
-        else if (align == "left") left.push_back(widget);
-        else if (align == "client") client.push_back(widget);
+        if (align == "top")
+            top.push_back(widget);
+        else if (align == "bottom")
+            bottom.push_back(widget);
+        else if (align == "left")
+            left.push_back(widget);
+        else if (align == "client")
+            client.push_back(widget);
     }
     // Controls of one alignment stack in the order of their positions, and keep that
     // order afterwards, so a control shrunk to nothing stays on its side of the others.

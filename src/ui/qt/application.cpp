@@ -14,9 +14,7 @@ namespace {
 TApplicationEvents* g_current = nullptr;
 } // namespace
 
-TApplicationEvents::TApplicationEvents(QObject* parent) : QObject(parent) {
-    g_current = this;
-}
+TApplicationEvents::TApplicationEvents(QObject* parent) : QObject(parent) { g_current = this; }
 
 TApplicationEvents::~TApplicationEvents() {
     if (g_current == this) g_current = nullptr;
@@ -38,7 +36,8 @@ EarlySetup::EarlySetup() {
         !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Sizes and fonts as stored whatever the screen's resolution: no scaling.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Style sheet rules that set no font or colour leave a control following its
     // parent's font, as every control but a few does.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
@@ -48,7 +47,8 @@ EarlySetup::EarlySetup() {
     const QByteArray conf = file.readAll();
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return;
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(conf.constData()), FcTrue))
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(conf.constData()),
+                                       FcTrue))
         FcConfigSetCurrent(config);
     FcConfigDestroy(config); // the current configuration holds its own reference
 }

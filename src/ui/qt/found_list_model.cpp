@@ -80,10 +80,8 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const {
         const std::string_view bytes = text(row);
         return displayText(bytes);
     }
-    case Qt::CheckStateRole:
-        return m_list.checked(row) ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    case Qt::CheckStateRole: return m_list.checked(row) ? Qt::Checked : Qt::Unchecked;
+    default: return {};
     }
 }
 

@@ -88,9 +88,10 @@ void TDirectoryListBox::rebuild() {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     int current = 0;
     for (const auto& row : pellmora::ui::folderRows(m_directory)) {
-        auto* item = new QListWidgetItem(row.open ? open : closed,
-                                         QString(row.depth * 2, ' ') + displayText(row.label), this);
-        item->setData(kPathRole, QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
+        auto* item = new QListWidgetItem(
+            row.open ? open : closed, QString(row.depth * 2, ' ') + displayText(row.label), this);
+        item->setData(kPathRole,
+                      QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
         if (row.open) current = count() - 1;
     }
     // The current folder is the last of the way down.

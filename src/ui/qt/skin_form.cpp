@@ -28,13 +28,16 @@ protected:
 class ResizeGrip : public QWidget {
 public:
     ResizeGrip(QWidget* parent, Qt::Edges edges) : QWidget(parent), m_edges(edges) {
-        const bool corner = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool corner =
+            (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
         if (corner) {
-            setCursor((edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
-                          ? Qt::SizeFDiagCursor
-                          : Qt::SizeBDiagCursor);
+            setCursor(
+                (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+                    ? Qt::SizeFDiagCursor
+                    : Qt::SizeBDiagCursor);
         } else {
-            setCursor(edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+            setCursor(edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor
+                                                             : Qt::SizeVerCursor);
         }
     }
     Qt::Edges edges() const { return m_edges; }
@@ -60,10 +63,10 @@ TsuiForm::TsuiForm(QWidget* parent)
     p.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
     setPalette(p);
     m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
-                            Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge,
-                            Qt::TopEdge | Qt::RightEdge, Qt::BottomEdge | Qt::LeftEdge,
-                            Qt::BottomEdge | Qt::RightEdge})
+    for (Qt::Edges edges :
+         {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+          Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+          Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips.push_back(new ResizeGrip(this, edges));
 }
 
@@ -80,9 +83,7 @@ void TsuiForm::setTitleFont(const QFont& font) {
     setTitleFont(font, window()->palette().color(QPalette::WindowText));
 }
 
-QRect TsuiForm::clientArea() const {
-    return rect().adjusted(0, kTitleHeight, 0, 0);
-}
+QRect TsuiForm::clientArea() const { return rect().adjusted(0, kTitleHeight, 0, 0); }
 
 void TsuiForm::resizeEvent(QResizeEvent* event) {
     AlignedPanel::resizeEvent(event);
@@ -96,13 +97,15 @@ void TsuiForm::resizeEvent(QResizeEvent* event) {
         const int y = e & Qt::BottomEdge ? h - kGrip : 0;
         const int gw = e & (Qt::LeftEdge | Qt::RightEdge) ? kGrip : w;
         const int gh = e & (Qt::TopEdge | Qt::BottomEdge) ? kGrip : h;
-        const bool corner = (e & (Qt::LeftEdge | Qt::RightEdge)) && (e & (Qt::TopEdge | Qt::BottomEdge));
+        const bool corner =
+            (e & (Qt::LeftEdge | Qt::RightEdge)) && (e & (Qt::TopEdge | Qt::BottomEdge));
         grip->setGeometry(x, y, corner ? 2 * kGrip : gw, corner ? 2 * kGrip : gh);
         grip->raise();
     }
     // A splitter whose control is shut lies on the left edge: there it wins over the
     // resize grip, so the pages can be dragged out again.
-    for (TSplitter* splitter : findChildren<TSplitter*>(Qt::FindDirectChildrenOnly)) splitter->raise();
+    for (TSplitter* splitter : findChildren<TSplitter*>(Qt::FindDirectChildrenOnly))
+        splitter->raise();
 }
 
 void TsuiForm::contextMenuEvent(QContextMenuEvent* event) {

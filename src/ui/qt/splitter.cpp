@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-TSplitter::TSplitter(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::SplitHCursor);
-}
+TSplitter::TSplitter(QWidget* parent) : QWidget(parent) { setCursor(Qt::SplitHCursor); }
 
 void TSplitter::moveTo(int width) {
     if (!m_control) return;
@@ -27,7 +25,8 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
     // A hatched line follows the pointer; the resize happens on release.
     m_line = new QWidget(parentWidget());
     m_line->setGeometry(geometry());
-    m_line->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #555, stop:0.5 #aaa, stop:1 #555);");
+    m_line->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #555, "
+                          "stop:0.5 #aaa, stop:1 #555);");
     m_line->show();
 }
 

@@ -1,19 +1,19 @@
 #include "ui/qt/tamrix.h"
 
+#include "platform/system.h"
+#include "removal/cleanup_script.h"
+#include "removal/script_place.h"
+#include "search/builtin_masks.h"
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/web_browser.h"
-#include "platform/system.h"
-#include "removal/cleanup_script.h"
-#include "removal/script_place.h"
-#include "search/builtin_masks.h"
 #include "ui_tamrix.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
@@ -33,7 +33,7 @@ constexpr int kClearSystemLockMs = 120000;
 TFTamrix::TFTamrix(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()),
       m_controller(std::make_unique<ui::TamrixController>(static_cast<ui::TamrixView&>(*this),
-                                                            platform::executablePath())) {
+                                                          platform::executablePath())) {
     Q_INIT_RESOURCE(icons);
     m_ui->setupUi(this);
     // The skin frame draws the title bar and border in place of the system's.
@@ -82,12 +82,14 @@ TFTamrix::TFTamrix(QWidget* parent)
     English1 = ui.English1;
     N2 = ui.N2;
     N3 = ui.N3;
+    // clang-format off
     m_components = {suiForm1,       Splitter1,        suiImagePanel1,  suiButton1,      MBat,
                     DriveComboBox1, eFileType,        suiButton2,      suiButton3,      suiButton4,
                     suiButton5,     suiButton6,       suiCheckListBox1, StatusBar1,     suiImagePanel2,
                     WebBrowser2,    suiCheckListBox2, suiPageControl1, suiTabSheet2,    cbFileTypeList,
                     suiTabSheet1,   DirectoryListBox1, suiScrollBar1,  Timer1,          ApplicationEvents1,
                     PopupMenu1,     N1,               English1,        N2,              N3};
+    // clang-format on
 
     // The rest of the window description's settings.
     suiForm1->setPopupMenu(PopupMenu1);
@@ -139,12 +141,14 @@ void TFTamrix::spreadInterfaceFont() {
     const QFont windowFont = font();
     for (std::size_t i = m_components.size(); i-- > 0;) {
         QObject* component = m_components[i];
+        // clang-format off
         if (auto* w = qobject_cast<TsuiButton*>(component)) w->setFont(windowFont);
         else if (auto* list = qobject_cast<TsuiCheckListBox*>(component)) list->setFont(windowFont);
         else if (auto* dirs = qobject_cast<TDirectoryListBox*>(component)) dirs->setFont(windowFont);
         else if (auto* pages = qobject_cast<TsuiPageControl*>(component)) pages->tabBar()->setFont(windowFont);
         else if (auto* frame = qobject_cast<TsuiForm*>(component)) frame->setTitleFont(windowFont);
         else if (auto* sheet = qobject_cast<TsuiTabSheet*>(component)) sheet->setFont(windowFont);
+        // clang-format on
     }
 }
 
@@ -215,7 +219,9 @@ void TFTamrix::setEnabled(Control control, bool enabled) {
 }
 
 QString TFTamrix::statusText() const { return StatusBar1->statusText(); }
-void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(displayText(text)); }
+void TFTamrix::setStatusText(std::string_view text) {
+    StatusBar1->setStatusText(displayText(text));
+}
 std::string TFTamrix::maskEditText() { return eFileType->text().toStdString(); }
 
 TsuiCheckListBox* TFTamrix::listBox(List list) const {

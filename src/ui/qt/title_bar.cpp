@@ -31,8 +31,12 @@ QIcon buttonIcon(Glyph glyph) {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, 0, kButtonSize);
-        g.setColorAt(0, glyph == Glyph::Close && look.mode == QIcon::Active ? QColor(0xE8, 0x6A, 0x5A) : look.top);
-        g.setColorAt(1, glyph == Glyph::Close && look.mode == QIcon::Active ? QColor(0xB0, 0x2A, 0x1C) : look.bottom);
+        g.setColorAt(0, glyph == Glyph::Close && look.mode == QIcon::Active
+                            ? QColor(0xE8, 0x6A, 0x5A)
+                            : look.top);
+        g.setColorAt(1, glyph == Glyph::Close && look.mode == QIcon::Active
+                            ? QColor(0xB0, 0x2A, 0x1C)
+                            : look.bottom);
         p.setPen(QColor(0x0E, 0x24, 0x55));
         p.setBrush(g);
         p.drawRoundedRect(QRectF(0.5, 0.5, kButtonSize - 1, kButtonSize - 1), 3, 3);
@@ -124,7 +128,8 @@ void TitleBar::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(m_color);
     const int right = m_minimize->x() - 6;
-    const QRect text(iconRect().right() + 6, 0, std::max(0, right - iconRect().right() - 6), height());
+    const QRect text(iconRect().right() + 6, 0, std::max(0, right - iconRect().right() - 6),
+                     height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(m_font).elidedText(m_caption, Qt::ElideRight, text.width()));
 }
@@ -183,8 +188,10 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
 
 void TitleBar::toggleMaximized() {
     QWidget* w = window();
-    if (w->isMaximized()) w->showNormal();
-    else w->showMaximized();
+    if (w->isMaximized())
+        w->showNormal();
+    else
+        w->showMaximized();
 }
 
 void TitleBar::updateMaximizeButton() {
@@ -195,7 +202,8 @@ void TitleBar::updateMaximizeButton() {
 void TitleBar::showWindowMenu() {
     QMenu menu(this);
     QWidget* w = window();
-    menu.addAction(tr("Restore"), w, &QWidget::showNormal)->setEnabled(w->isMaximized() || w->isMinimized());
+    menu.addAction(tr("Restore"), w, &QWidget::showNormal)
+        ->setEnabled(w->isMaximized() || w->isMinimized());
     menu.addAction(tr("Minimize"), w, &QWidget::showMinimized);
     menu.addAction(tr("Maximize"), w, &QWidget::showMaximized)->setEnabled(!w->isMaximized());
     menu.addSeparator();

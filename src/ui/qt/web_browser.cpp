@@ -42,9 +42,9 @@ void TWebBrowser::paintEvent(QPaintEvent*) {
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 
@@ -102,7 +102,8 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_
     }
     // A page that can't be reached leaves the pane empty, not the browser's error page.
     m_engine->view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    connect(m_engine->view, &QWebEngineView::loadStarted, this, [this] { m_engine->loading = true; });
+    connect(m_engine->view, &QWebEngineView::loadStarted, this,
+            [this] { m_engine->loading = true; });
     connect(m_engine->view, &QWebEngineView::loadFinished, this, [this](bool) {
         m_engine->loading = false;
         emit DocumentComplete(m_engine->view->url().toString());

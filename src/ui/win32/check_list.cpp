@@ -86,7 +86,9 @@ void CheckList::syncScrollBar() {
     if (!m_bar) return;
     const int count = static_cast<int>(std::min<std::size_t>(m_shown, INT_MAX));
     const int perPage = static_cast<int>(SendMessageW(hwnd(), LVM_GETCOUNTPERPAGE, 0, 0));
-    const bool needed = count > perPage && IsWindowVisible(hwnd());
+    // The list's own visibility: a list on a page not shown still keeps its bar ready.
+    const bool shown = GetWindowLongW(hwnd(), GWL_STYLE) & WS_VISIBLE;
+    const bool needed = count > perPage && shown;
     m_bar->setRange(count - perPage, perPage, static_cast<int>(topIndex()));
     EnableWindow(m_bar->hwnd(), needed);
     if (needed != static_cast<bool>(IsWindowVisible(m_bar->hwnd()))) m_bar->setVisible(needed);

@@ -10,6 +10,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pellmora::ui::win32 {
@@ -50,6 +51,8 @@ HFONT makeFont(const wchar_t* face, int height, bool bold = false) {
 
 TFTamrix::TFTamrix(Options options)
     : m_options(std::move(options)), m_pageWidth(layout::kPageControlWidth) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
     m_controller = std::make_unique<TamrixController>(static_cast<TamrixView&>(*this),
                                                       platform::executablePath());
     setErrorDisplay([this](const std::exception& error) { ApplicationEvents1Exception(error); });
@@ -331,6 +334,15 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
                                monitor.rcWork.bottom - monitor.rcWork.top};
         }
         return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // The smallest size holds however the size is set, not only for a drag.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOSIZE) && !IsIconic(hwnd())) {
+            pos->cx = std::max(pos->cx, layout::kMinimumSize.width);
+            pos->cy = std::max(pos->cy, layout::kMinimumSize.height);
+        }
+        break;
     }
     case WM_NCHITTEST: return hitTest({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_NCLBUTTONDOWN:
