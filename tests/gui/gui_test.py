@@ -1,24 +1,30 @@
 #!/usr/bin/env python3
 """The real pellmora under Xvfb and openbox, driven with real input (xdotool) and judged
-from screenshots and from the disk. Each case starts the program afresh with its own HOME,
-XDG folders and settings hive under a scratch folder; its files live there too.
+from screenshots and from the disk: the Qt window, or the native Windows window under Wine.
+Each case starts the program afresh in English with a scratch folder of its own for its
+files (and, for the Qt window, its HOME, XDG folders and settings hive).
 
     gui_test.py --pellmora build/src/ui/qt/pellmora [--shots DIR] [case ...]
+    gui_test.py --wine build-win64/src/ui/win32/Pellmora.exe
+                --text-window build-win64/tests/text_window.exe [--shots DIR] [case ...]
+
+The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
+throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
 
 Clear system is never pressed: every click goes through Window.click, which refuses its
 button, and the keyboard only ever sends Tab."""
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from glyphs import cjk_text_fault, ink_columns  # noqa: E402
+from programs import QtProgram, WineProgram  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -33,6 +39,7 @@ LIST = (284, 81, 462, 359)  # found-files list: left, top, width, height
 SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
+FOLDER_PICKER = (140, 300)  # below its rows
 STATUS_BAR = (300, 519)
 
 
@@ -48,15 +55,16 @@ def check(condition, message):
 class Window:
     """One run of the program in a scratch folder."""
 
-    def __init__(self, x, pellmora, scratch, cwd):
+    def __init__(self, x, program, scratch, cwd, first=True):
         self.x = x
+        self.program = program
         self.scratch = scratch
-        env = x.program_environment(scratch)
-        self.hive = env["PELLMORA_HIVE"]
+        env = program.prepare(x, scratch, first)
         self.log = open(os.path.join(scratch, "pellmora.log"), "w")
-        self.process = subprocess.Popen([pellmora], cwd=cwd, env=env, stdout=self.log,
+        self.process = subprocess.Popen(program.command(), cwd=cwd, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT, start_new_session=True)
-        self.id = x.wait_for(self._find, 30, "the window to show")
+        # Wine makes its prefix's desktop process on the first start: allow for it.
+        self.id = x.wait_for(self._find, 60, "the window to show")
         # Painted once the title bar shows its blue.
         x.wait_for(lambda: self.shot().pixel(*CAPTION)[2] > 150, 10, "the window to paint")
         self.design_geometry = self.geometry()
@@ -133,9 +141,24 @@ class Window:
         raise Failure("the window kept changing for %d s" % timeout)
 
     def stored_language(self):
-        with open(self.hive) as f:
-            match = re.search(r'"BeginStr"="(\d+)"', f.read())
-        return match.group(1) if match else None
+        return self.program.stored_language(self.scratch)
+
+    def list_rows(self):
+        """The middle heights of the found-files list's rows that show text, from the
+        list's top: bands of pixel rows with ink right of the check boxes."""
+        area = self.shot((LIST[0] + 20, LIST[1] + 1, 300, LIST[3] - 2))
+        columns = ink_columns(area)
+        inked = [any(column[y] for column in columns) for y in range(area.height)]
+        rows, y = [], 0
+        while y < area.height:
+            if not inked[y]:
+                y += 1
+                continue
+            top = y
+            while y < area.height and inked[y]:
+                y += 1
+            rows.append(1 + (top + y - 1) // 2)
+        return rows
 
 
 def rows_moved(before, after):
@@ -259,20 +282,71 @@ def pick_language(run, w, at, item, name):
     run.x.xdotool("mousemove", left + width // 2, top + (2 * item + 1) * height // 8, "click", 1)
 
 
+BASES = ["10000", "20000", "30000", "40000"]
+# Inside two buttons, clear of their edges: Search's caption has two CJK characters in
+# each CJK language, Delete all's four or five.
+CAPTIONS = {"Search": (283, 45, 60, 21), "Delete all": (571, 45, 62, 21)}
+
+
+def check_cjk_captions(w, base):
+    """The CJK languages' captions show glyphs: no boxes, no question marks."""
+    if base == "20000":
+        return
+    shot = w.shot()
+    for name, region in CAPTIONS.items():
+        fault = cjk_text_fault(shot.crop(*region))
+        check(fault is None, "in language %s the %s button's caption shows %s" % (base, name, fault))
+
+
 def case_right_click_menus_and_languages(run):
     w = run.start(run.tree())
-    bases = ["10000", "20000", "30000", "40000"]
-    run.save(w, "language-" + bases[1])
+    run.save(w, "language-" + BASES[1])
     # On the found-files list, then on the drive picker, then elsewhere.
     places = [((LIST[0] + 200, LIST[1] + 150), "found-files list"), (DRIVE_PICKER, "drive picker"),
-              (STATUS_BAR, "status bar"), (CAPTION, "title bar")]
+              (STATUS_BAR, "status bar"), (FOLDER_PICKER, "folder picker")]
     for item, (at, name) in zip((3, 0, 2, 1), places):
         pick_language(run, w, at, item, name)
-        run.x.wait_for(lambda: w.stored_language() == bases[item], 5,
-                       "the language picked on the %s (%s) to be stored" % (name, bases[item]))
+        run.x.wait_for(lambda: w.stored_language() == BASES[item], 10,
+                       "the language picked on the %s (%s) to be stored" % (name, BASES[item]))
         w.park_pointer()
         w.settled()
-        run.save(w, "language-%s-from-%s" % (bases[item], name.replace(" ", "-")))
+        run.save(w, "language-%s-from-%s" % (BASES[item], name.replace(" ", "-")))
+        check_cjk_captions(w, BASES[item])
+
+
+def case_right_click_on_the_title_bar(run):
+    w = run.start(run.tree())
+    pick_language(run, w, CAPTION, 3, "title bar")
+    run.x.wait_for(lambda: w.stored_language() == "40000", 10, "the language picked on the title bar to be stored")
+
+
+def case_restart_keeps_the_language(run):
+    w = run.start(run.tree())
+    pick_language(run, w, STATUS_BAR, 3, "status bar")
+    run.x.wait_for(lambda: w.stored_language() == "40000", 10, "Japanese to be stored")
+    w.park_pointer()
+    japanese = w.settled((0, 29, 746, 52))  # the command bar, its captions
+    w.close()
+    again = run.start(run.tree())
+    again.park_pointer()
+    check(again.stored_language() == "40000", "after a restart %s is stored, not Japanese (40000)"
+          % again.stored_language())
+    check(again.settled((0, 29, 746, 52)).rgb == japanese.rgb,
+          "after a restart the command bar's captions are not the Japanese ones")
+    run.save(again, "restarted-japanese")
+
+
+def case_cjk_font_links(run):
+    """The prefix draws CJK text in the faces a window asks for; a face without links draws
+    boxes, which the check must see, or its passing would prove nothing."""
+    text = "清除系统垃圾 ファイルの種類 全盤搜索"
+    linked = ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI", "MS Sans Serif", "宋体"]
+    shot = run.text_window(linked + ["No Such Face"], 12, text)
+    for line, face in enumerate(linked):
+        fault = cjk_text_fault(shot.crop(0, 30 * line, shot.width, 30))
+        check(fault is None, "CJK text in %s shows %s" % (face, fault))
+    fault = cjk_text_fault(shot.crop(0, 30 * len(linked), shot.width, 30))
+    check(fault is not None, "CJK text in a face without links shows glyphs: the check sees no boxes")
 
 
 def case_tab_order(run):
@@ -306,27 +380,36 @@ def case_tab_order(run):
 
 def case_search_delete_and_delete_all(run):
     tree = run.tree()
-    junk = ["a.bak", "b.old", "sub/c.chk", "sub/deeper/d.bak", "e.tmp"]
-    keep = ["keep.txt", "sub/notes.doc", ".hidden/f.bak"]
-    make_files(tree, junk + keep)
+    # The folder pass lists a folder's hits mask by mask, in the built-in list's order
+    # (*.bak, *.chk, *.old, *.dmp), then walks the sub-folders: so the rows are known
+    # whatever order the system lists a folder in.
+    listed = ["x.bak", "x.chk", "x.old", "x.dmp", "sub/y.bak", "sub/deeper/z.old"]
+    keep = ["keep.txt", "sub/notes.doc", ".hidden/f.bak", "x.bak.txt"]
+    make_files(tree, listed + keep)
     w = run.start(tree)
     w.click(SEARCH)
     w.park_pointer()
     w.settled()
     run.save(w, "searched")
-    # Check the first entry's box, then Delete: exactly one junk file goes.
-    w.click((LIST[0] + 9, LIST[1] + 8))
+    rows = w.list_rows()
+    check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
+    # Tick the first and the third entry, then Delete: exactly those two files go.
+    for row in (rows[0], rows[2]):
+        w.click((LIST[0] + 9, LIST[1] + 1 + row))
     w.click(DELETE)
     w.park_pointer()
     w.settled()
-    left = existing(tree, junk)
-    check(len(left) == len(junk) - 1, "Delete with one entry checked left %s of %s" % (left, junk))
+    run.save(w, "deleted-two")
+    gone = sorted(set(listed) - set(existing(tree, listed)))
+    check(gone == ["x.bak", "x.old"], "Delete with x.bak and x.old ticked removed %s" % gone)
     check(existing(tree, keep) == keep, "Delete removed a file that wasn't listed")
+    check(len(w.list_rows()) == len(listed) - 2, "after Delete the list doesn't show the %d files left"
+          % (len(listed) - 2))
     w.click(DELETE_ALL)
     w.park_pointer()
     w.settled()
     run.save(w, "deleted-all")
-    check(existing(tree, junk) == [], "Delete all left %s" % existing(tree, junk))
+    check(existing(tree, listed) == [], "Delete all left %s" % existing(tree, listed))
     check(existing(tree, keep) == keep, "Delete all removed a file that wasn't listed: %s"
           % sorted(set(keep) - set(existing(tree, keep))))
 
@@ -373,13 +456,32 @@ def case_no_scaling_on_a_high_dpi_screen(run):
 
 
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
-         case_title_bar_double_clicks, case_right_click_menus_and_languages, case_tab_order,
-         case_search_delete_and_delete_all, case_stop_during_a_search, case_no_scaling_on_a_high_dpi_screen]
+         case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
+         case_restart_keeps_the_language,
+         case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
+         case_no_scaling_on_a_high_dpi_screen, case_cjk_font_links]
+# Cases for one of the two windows only, and the reason.
+ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
+# Where the Windows window is known to differ, its case is expected to fail, with the reason.
+EXPECTED_FAILURES = {"win32": {
+    case_splitter_closes_and_opens_again:
+        "closed, the splitter lies under the window's left resize grip: a drag there resizes "
+        "the window instead of opening the pages again",
+    case_title_bar_double_clicks:
+        "a double-click on the caption doesn't maximise under Wine and openbox (the maximise "
+        "button does); the first press seems to start the window manager's move, which takes "
+        "the second",
+    case_right_click_on_the_title_bar:
+        "a right-click on the title bar opens no language menu (elsewhere in the window it does)",
+    case_tab_order:
+        "the page tabs show no focus, and Tab from Clear system shows none on the found-files list",
+}}
 
 
 class Run:
-    def __init__(self, x, pellmora, scratch, shots, name):
-        self.x, self.pellmora, self.scratch, self.shots, self.name = x, pellmora, scratch, shots, name
+    def __init__(self, x, program, scratch, shots, name, text_window=None):
+        self.x, self.program, self.scratch, self.shots, self.name = x, program, scratch, shots, name
+        self.text_window_exe = text_window
         self.windows = []
 
     def tree(self):
@@ -388,58 +490,108 @@ class Run:
         return path
 
     def start(self, cwd):
-        window = Window(self.x, self.pellmora, self.scratch, cwd)
+        """Starts the program in cwd; the first start of a case starts it in English, a
+        later one keeps what the earlier ones stored."""
+        window = Window(self.x, self.program, self.scratch, cwd, first=not self.windows)
         self.windows.append(window)
         return window
 
     def save(self, window, label):
         if self.shots:
-            window.shot().save_png(os.path.join(self.shots, "%s-%s.png" % (self.name[5:], label)))
+            window.shot().save_png(os.path.join(self.shots, "%s-%s-%s.png"
+                                                % (self.program.kind, self.name[5:], label)))
+
+    def text_window(self, faces, height, text):
+        """What text_window.exe shows of `text` in each of `faces`: its window at (100, 100),
+        480 pixels wide, a line 30 pixels high for each face."""
+        if not self.text_window_exe:
+            raise RuntimeError("this case needs --text-window")
+        command = ["wine", self.text_window_exe, "--height", str(height), "--text", text]
+        for face in faces:
+            command += ["--face", face]
+        process = subprocess.Popen(command, env=self.x.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            self.x.wait_for(lambda: self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                                               check=False).split(), 60, "the text window to show")
+            last = None
+            for _ in range(100):  # painted once two shots agree
+                shot = self.x.screenshot().crop(100, 100, 480, 30 * len(faces))
+                if last is not None and shot.rgb == last.rgb and shot.rgb != bytes(len(shot.rgb)):
+                    break
+                last = shot
+                time.sleep(0.1)
+            if self.shots:
+                shot.save_png(os.path.join(self.shots, "win32-text-window.png"))
+            return shot
+        finally:
+            stop_process_group(process)
 
     def close(self):
         for window in self.windows:
             window.close()
 
 
+def run_case(x, program, case, args):
+    """Runs one case; whether it failed."""
+    scratch = program.scratch()
+    run = Run(x, program, scratch, args.shots, case.__name__, args.text_window)
+    expected = EXPECTED_FAILURES.get(program.kind, {}).get(case)
+    started = time.monotonic()
+    try:
+        case(run)
+        if expected:
+            print("XPASS %s (%.1f s): expected to fail on the %s window (%s); it no longer does"
+                  % (case.__name__, time.monotonic() - started, program.kind, expected), flush=True)
+        else:
+            print("PASS %s (%.1f s)" % (case.__name__, time.monotonic() - started), flush=True)
+        return False
+    except Exception as error:  # a failed check or a broken step: report, go on
+        if expected:
+            print("XFAIL %s: %s\n     expected on the %s window: %s" % (case.__name__, error, program.kind, expected),
+                  flush=True)
+            return False
+        print("FAIL %s: %s" % (case.__name__, error), flush=True)
+        if not isinstance(error, AssertionError):
+            traceback.print_exc()
+        # Keep the scratch folder: the log, and what the screen showed.
+        running = [window for window in run.windows if window.process.poll() is None]
+        if running:
+            running[-1].shot().save_png(os.path.join(scratch, "failure.png"))
+        print("     screenshot and log in %s" % scratch, flush=True)
+        scratch = None
+        return True
+    finally:
+        run.close()
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--pellmora", required=True)
+    which = parser.add_mutually_exclusive_group(required=True)
+    which.add_argument("--pellmora", help="the Qt window's executable")
+    which.add_argument("--wine", metavar="PELLMORA_EXE", help="the Windows window, run under Wine")
+    parser.add_argument("--text-window", help="text_window.exe, for the font link check under Wine")
     parser.add_argument("--shots", help="folder for screenshots of each case")
     parser.add_argument("cases", nargs="*", help="names (or parts of names) of cases to run")
     args = parser.parse_args()
-    pellmora = os.path.abspath(args.pellmora)
-    for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop"):
+    program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
+    if args.text_window:
+        args.text_window = os.path.abspath(args.text_window)
+    tools = ("Xvfb", "openbox", "xdotool", "xwd", "xprop") + (("wine",) if args.wine else ())
+    for tool in tools:
         if not shutil.which(tool):
             print("gui_test: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
             return 1
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    cases = [c for c in CASES if not args.cases or any(part in c.__name__ for part in args.cases)]
-    failures = 0
+        print("gui_test: screenshots in %s" % os.path.abspath(args.shots), flush=True)
+    cases = [c for c in CASES if (not args.cases or any(part in c.__name__ for part in args.cases))
+             and ONLY.get(c, (program.kind,))[0] == program.kind]
     x = XSession()
     try:
-        for case in cases:
-            scratch = tempfile.mkdtemp(prefix="pellmora-gui-")
-            run = Run(x, pellmora, scratch, args.shots, case.__name__)
-            started = time.monotonic()
-            try:
-                case(run)
-                print("PASS %s (%.1f s)" % (case.__name__, time.monotonic() - started), flush=True)
-            except Exception as error:  # a failed check or a broken step: report, go on
-                failures += 1
-                print("FAIL %s: %s" % (case.__name__, error), flush=True)
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc()
-                # Keep the scratch folder: the log, and what the screen showed.
-                running = [window for window in run.windows if window.process.poll() is None]
-                if running:
-                    running[-1].shot().save_png(os.path.join(scratch, "failure.png"))
-                print("     screenshot and log in %s" % scratch, flush=True)
-                scratch = None
-            finally:
-                run.close()
-                if scratch:
-                    shutil.rmtree(scratch, ignore_errors=True)
+        failures = sum(run_case(x, program, case, args) for case in cases)
     finally:
         x.close()
     print("%d of %d cases failed" % (failures, len(cases)) if failures else "all %d cases passed" % len(cases))

@@ -1,0 +1,89 @@
+"""The program a window test starts: the Qt window (a Linux executable with its settings
+hive in the case's scratch folder), or the native Windows window, Pellmora.exe, under Wine
+in the prefix that scripts/wine-prefix made (WINEPREFIX, HOME and WINE* exported by the
+caller). Both answer the same questions: how to start, where a case's files may live, and
+which language is stored."""
+import os
+import re
+import struct
+import subprocess
+import tempfile
+
+ENGLISH = "20000"
+# The language's place in the settings store.
+IEX_KEY = r"HKLM\SOFTWARE\Microsoft\IEX"
+
+
+class QtProgram:
+    kind = "qt"
+
+    def __init__(self, path):
+        self.path = os.path.abspath(path)
+
+    def scratch(self):
+        return tempfile.mkdtemp(prefix="pellmora-gui-")
+
+    def prepare(self, x, scratch, first):
+        """The environment of one run whose HOME, XDG folders and hive lie in scratch; the
+        hive starts in English at the first run, so every case starts alike whatever the
+        machine's language."""
+        return x.program_environment(scratch)
+
+    def command(self):
+        return [self.path]
+
+    def stored_language(self, scratch):
+        with open(os.path.join(scratch, "hive.reg")) as f:
+            match = re.search(r'"BeginStr"="(\d+)"', f.read())
+        return match.group(1) if match else None
+
+
+def pe_machine(path):
+    """The machine a Windows executable is built for: 0x14c (i386) or 0x8664 (x86_64)."""
+    with open(path, "rb") as f:
+        header = f.read(4096)
+    offset = struct.unpack_from("<I", header, 0x3C)[0]
+    if header[offset:offset + 4] != b"PE\0\0":
+        raise RuntimeError("%s is no Windows executable" % path)
+    return struct.unpack_from("<H", header, offset + 4)[0]
+
+
+class WineProgram:
+    kind = "win32"
+
+    def __init__(self, path):
+        self.path = os.path.abspath(path)
+        if "WINEPREFIX" not in os.environ:
+            raise RuntimeError("no WINEPREFIX: run under scripts/test-win32, which makes a throw-away prefix")
+        self.home = os.environ["HOME"]
+        # A 32-bit program in a 64-bit prefix writes HKLM\SOFTWARE under Wow6432Node: reg
+        # reads the 32-bit view there.
+        wow64 = os.path.isdir(os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "syswow64"))
+        self.view = ["/reg:32"] if wow64 and pe_machine(self.path) == 0x14C else []
+
+    def scratch(self):
+        # Under the throw-away HOME, whose desktop and trash are the prefix's.
+        folder = os.path.join(self.home, "cases")
+        os.makedirs(folder, exist_ok=True)
+        return tempfile.mkdtemp(prefix="case-", dir=folder)
+
+    def reg(self, *args):
+        done = subprocess.run(["wine", "reg"] + list(args) + self.view, capture_output=True,
+                              timeout=60, stdin=subprocess.DEVNULL)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def prepare(self, x, scratch, first):
+        """The prefix's stored language set to English at a case's first run."""
+        if first:
+            status, _ = self.reg("add", IEX_KEY, "/v", "BeginStr", "/d", ENGLISH, "/f")
+            if status != 0:
+                raise RuntimeError("wine reg add could not store the language")
+        return dict(x.env)
+
+    def command(self):
+        return ["wine", self.path]
+
+    def stored_language(self, scratch):
+        status, out = self.reg("query", IEX_KEY, "/v", "BeginStr")
+        match = re.search(r"BeginStr\s+REG_SZ\s+(\S+)", out)
+        return match.group(1) if status == 0 and match else None
