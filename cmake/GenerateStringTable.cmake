@@ -37,15 +37,15 @@ ${rows}END
 ")
 else()
     file(WRITE ${OUT}.tmp "// Generated from resources/strings.tsv; do not edit.
-#include \"lang/string_rows.h\"
+#include \"platform/posix/string_rows.h\"
 
-namespace pellmora::lang {
+namespace pellmora::platform {
 const std::span<const StringRow> kStringTable = [] {
     static const StringRow rows[] = {
 ${rows}    };
     return std::span<const StringRow>(rows);
 }();
-} // namespace pellmora::lang
+} // namespace pellmora::platform
 ")
 endif()
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

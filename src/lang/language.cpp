@@ -1,13 +1,13 @@
 #include "lang/language.h"
 
-#include "lang/string_table.h"
+#include "platform/string_resource.h"
 #include "platform/system.h"
 
 namespace pellmora::lang {
 
 std::int32_t LangBase = kSimplifiedChinese;
 
-std::string LangText(int n) { return std::string(loadString(std::int64_t{LangBase} + n)); }
+std::string LangText(int n) { return platform::loadStringResource(std::int64_t{LangBase} + n); }
 
 std::int32_t baseForLangId(std::uint16_t langId) {
     switch (langId) {

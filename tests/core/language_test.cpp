@@ -1,5 +1,5 @@
 #include "lang/language.h"
-#include "lang/string_table.h"
+#include "platform/string_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +46,13 @@ TEST(DefaultLanguage, OnlyChineseOfThePrcAndTaiwanHaveTheirOwnBase) {
 TEST(StringTable, HoldsThirteenRowsPerLanguageAndNothingElse) {
     for (std::int32_t base : {kSimplifiedChinese, kEnglish, kTraditionalChinese, kJapanese}) {
         for (int row = 1; row <= 13; ++row)
-            EXPECT_FALSE(loadString(base + row).empty()) << base + row;
+            EXPECT_FALSE(platform::loadStringResource(base + row).empty()) << base + row;
         for (int row : {0, 14, 15, 16, 9999})
-            EXPECT_TRUE(loadString(base + row).empty()) << base + row;
+            EXPECT_TRUE(platform::loadStringResource(base + row).empty()) << base + row;
     }
     // Ids past 16 bits must not wrap onto a row, as Windows resource ids would.
     for (std::int64_t id : {-1LL, 0LL, 1LL, 50001LL, 65535LL, 65536LL + 20001, (1LL << 32) + 20001})
-        EXPECT_TRUE(loadString(id).empty()) << id;
+        EXPECT_TRUE(platform::loadStringResource(id).empty()) << id;
 }
 
 TEST(LangText, FollowsTheLanguageInForceAtEachCall) {

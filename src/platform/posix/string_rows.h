@@ -1,9 +1,9 @@
 #pragma once
-// The string table as data, generated from resources/strings.tsv (Linux builds).
+// The string table as data, generated from resources/strings.tsv.
 #include <cstdint>
 #include <span>
 
-namespace pellmora::lang {
+namespace pellmora::platform {
 
 struct StringRow {
     std::int32_t id;
@@ -12,4 +12,4 @@ struct StringRow {
 
 extern const std::span<const StringRow> kStringTable;
 
-} // namespace pellmora::lang
+} // namespace pellmora::platform

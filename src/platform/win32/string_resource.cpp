@@ -2,14 +2,14 @@
 // language. Each resource block holds 16 ids as counted UTF-16 strings; the block is
 // looked up by its language directly, since the thread's UI language can't be relied on
 // to pick it (Wine ignores SetThreadUILanguage).
-#include "lang/string_table.h"
+#include "platform/string_resource.h"
 
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
-namespace pellmora::lang {
+namespace pellmora::platform {
 
-std::string loadString(std::int64_t id) {
+std::string loadStringResource(std::int64_t id) {
     // Resource ids have 16 bits: larger ones would wrap onto another row.
     if (id < 0 || id > 0xFFFF) return {};
     const auto number = static_cast<unsigned>(id);
@@ -24,7 +24,7 @@ std::string loadString(std::int64_t id) {
     const WCHAR* const end = data + size / sizeof(WCHAR);
     for (unsigned i = 0; i < number % 16 && data < end; ++i) data += 1 + *data;
     if (data >= end || data + 1 + *data > end) return {};
-    return platform::win32::toUtf8(std::wstring_view(data + 1, *data));
+    return win32::toUtf8(std::wstring_view(data + 1, *data));
 }
 
-} // namespace pellmora::lang
+} // namespace pellmora::platform
