@@ -3,7 +3,7 @@
 // Three shapes of hive, each parsed in memory and read from a file through the store:
 // one key holding every value, one value in each of many keys, and a deep chain of keys.
 // Every figure is printed as "name value" on a line of its own.
-#include "platform/hive_format.h"
+#include "platform/posix/hive_format.h"
 #include "platform/registry.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/locale_lang_id.h"
+#include "platform/posix/locale_lang_id.h"
 #include "platform/system.h"
 #include "posix/scoped_env.h"
 

@@ -1,6 +1,6 @@
 #include "core/scratch_store.h"
 
-#include "platform/hive_format.h"
+#include "platform/posix/hive_format.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,8 +5,9 @@
 // for the values that one lacks. PELLMORA_HIVE names a single file that is the whole
 // store instead; PELLMORA_HIVE_MACHINE moves the machine-wide file.
 #include "platform/folder.h"
-#include "platform/hive_format.h"
+#include "platform/key_path.h"
 #include "platform/posix/file_io.h"
+#include "platform/posix/hive_format.h"
 #include "platform/posix/user_folders.h"
 #include "platform/registry.h"
 #include "platform/set_aside_store.h"

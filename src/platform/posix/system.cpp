@@ -1,6 +1,6 @@
 #include "platform/system.h"
 
-#include "platform/locale_lang_id.h"
+#include "platform/posix/locale_lang_id.h"
 
 #include <climits>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 // reads back byte for byte as it was written, by this program and by earlier ones.
 #include "platform/registry.h"
 
-#include "platform/hive_format.h"
+#include "platform/key_path.h"
 #include "platform/win32/win_api.h"
 
 #include <stdexcept>

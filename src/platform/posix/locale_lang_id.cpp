@@ -1,4 +1,4 @@
-#include "platform/locale_lang_id.h"
+#include "platform/posix/locale_lang_id.h"
 
 #include "platform/text.h"
 

@@ -40,9 +40,6 @@ namespace pellmora::platform {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-// True for "A\B\C": no empty component and no control byte.
-bool isValidKeyPath(std::string_view path);
-
 class Hive {
 public:
     struct Value {

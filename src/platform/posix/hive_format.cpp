@@ -1,5 +1,6 @@
-#include "platform/hive_format.h"
+#include "platform/posix/hive_format.h"
 
+#include "platform/key_path.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -171,12 +172,6 @@ std::uint64_t nameHash(std::string_view name, std::size_t owner) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
-bool isValidKeyPath(std::string_view path) {
-    if (std::ranges::any_of(path, [](char c) { return isControl(static_cast<unsigned char>(c)); }))
-        return false;
-    return std::ranges::none_of(components(path), &std::string_view::empty);
 }
 
 template <typename Same>

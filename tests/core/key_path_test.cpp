@@ -1,0 +1,27 @@
+#include "platform/key_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pellmora::platform {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(KeyPath, BothStoresTakeOnlyPathsOfNonEmptyNamesWithoutControlBytes) {
+    // clang-format off
+    const std::pair<std::string, bool> cases[] = {
+        {"SOFTWARE\\Microsoft\\IEX", true}, {"A", true},         {"a b\\c.d", true},
+        {"\xe5\xad\x97\\\xff", true},       {"A/B", true},
+        {"", false},                        {"\\", false},       {"\\A", false},
+        {"A\\", false},                     {"A\\\\B", false},   {"A\\B\\", false},
+        {"A\x01", false},                   {"A\\\x1f" "B", false}, {"A\x7f", false},
+        {"A\0B"s, false},                   {"A\tB", false},
+    };
+    // clang-format on
+    for (const auto& [path, valid] : cases) EXPECT_EQ(isValidKeyPath(path), valid) << path;
+}
+
+} // namespace
+} // namespace pellmora::platform
