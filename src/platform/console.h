@@ -8,6 +8,10 @@
 
 namespace pellmora::platform {
 
+// Whether stream writes to a terminal (a console on Windows), where a progress line
+// belongs; a file, a pipe or a device such as NUL is none.
+bool isTerminal(std::FILE* stream);
+
 // The width in columns of the terminal that stream writes to, made ready for the
 // erase-line escape (ESC [ K) that a progress line uses; 0 when it is no terminal.
 int terminalColumns(std::FILE* stream);

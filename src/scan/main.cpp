@@ -6,7 +6,6 @@
 #include "scan/scan.h"
 
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -39,5 +38,5 @@ int main(int argc, char** argv) {
     // Paths go out in 64 KiB blocks, not one write per line.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    return runScan(options, {stdout, stderr, ::isatty(STDERR_FILENO) != 0});
+    return runScan(options, {stdout, stderr, pellmora::platform::isTerminal(stderr)});
 }

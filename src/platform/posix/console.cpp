@@ -9,6 +9,8 @@
 
 namespace pellmora::platform {
 
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
 int terminalColumns(std::FILE* stream) {
     struct winsize size {};
     return ::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;

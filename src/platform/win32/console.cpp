@@ -11,6 +11,13 @@
 
 namespace pellmora::platform {
 
+// Not _isatty: it takes every character device for a terminal, NUL included.
+bool isTerminal(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
 int terminalColumns(std::FILE* stream) {
     const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
     DWORD mode = 0;
