@@ -35,6 +35,14 @@ int main(int argc, char** argv) {
         const bool written = std::fwrite(script.data(), 1, script.size(), stdout) == script.size();
         return written && std::fflush(stdout) == 0 ? kDone : kNotAllRemoved;
     }
+    if (options.printMasks) {
+        const char end = options.nulTerminated ? '\0' : '\n';
+        for (const std::string& mask : searchMasks(options)) {
+            std::fwrite(mask.data(), 1, mask.size(), stdout);
+            std::fputc(end, stdout);
+        }
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kDone : kNotAllRemoved;
+    }
     // Paths go out in 64 KiB blocks, not one write per line.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

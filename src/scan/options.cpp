@@ -38,6 +38,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             options.version = true;
         } else if (arg == "--cleanup-script") {
             options.cleanupScript = true;
+        } else if (arg == "--print-masks") {
+            options.printMasks = true;
         } else {
             return failure("unknown option " + std::string(arg));
         }
@@ -64,6 +66,9 @@ std::string_view usageText() {
            "      --cleanup-script\n"
            "                  print the exact script that Clear system writes and starts,\n"
            "                  and run nothing\n"
+           "      --print-masks\n"
+           "                  print the masks the search runs in each folder, one per line:\n"
+           "                  the typed ones, then the checked built-in ones; search nothing\n"
            "  -h, --help      show this text\n"
            "      --version   show the version\n"
            "\n"

@@ -20,6 +20,7 @@ struct ScanOptions {
     bool help = false;
     bool version = false;
     bool cleanupScript = false;       // print the script Clear system writes, and run nothing
+    bool printMasks = false;          // print the masks the search would run, and search nothing
     std::vector<std::string> folders; // none: the current folder
 };
 

@@ -7,6 +7,8 @@
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
 #include "scan/console_host.h"
+#include "search/builtin_masks.h"
+#include "search/split_string.h"
 #include "search/walk.h"
 
 #include <cerrno>
@@ -85,6 +87,14 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> searchMasks(const ScanOptions& options) {
+    std::vector<std::string> masks = search::SplitString(search::trimControl(options.masks), ',');
+    for (std::size_t i = 0; i < search::kBuiltinMasks.size(); ++i)
+        if (options.builtinMasks && search::builtinMaskCheckedAtStart(i))
+            masks.emplace_back(search::kBuiltinMasks[i]);
+    return masks;
+}
 
 int runScan(const ScanOptions& options, const ScanStreams& streams) {
     std::vector<std::string> roots;

@@ -3,6 +3,8 @@
 #include "scan/options.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace pellmora::scan {
 
@@ -17,6 +19,10 @@ struct ScanStreams {
     std::FILE* err;
     bool progress; // draw a progress line on err
 };
+
+// The masks a search with these options runs in each folder, in order: the typed ones as
+// the folder pass cuts them, then the built-in ones that are checked.
+std::vector<std::string> searchMasks(const ScanOptions& options);
 
 // Runs a parsed command line (neither --help nor --version) and returns the exit code.
 int runScan(const ScanOptions& options, const ScanStreams& streams);

@@ -61,6 +61,10 @@ TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
         {{"--cleanup-script", "--delete", tree.root()}, 0, script},
         {{tree.root()}, 0, tree.path("a.bak") + "\n"},
         {{"-0", "--no-builtin", "--masks", "*.BAK", tree.root()}, 0, tree.path("a.bak") + '\0'},
+        // Typed first, then the checked built-in ones: "*.log", the first, is unchecked.
+        {{"--print-masks", tree.root()}, 0, "*.tmp\n*.~*\n*.??$\n*.*~\n*.bak\nchklist.*\n*"},
+        {{"--print-masks", "--no-builtin", "--masks", " *.a,,b "}, 0, "*.a\n\nb\n"},
+        {{"--print-masks", "-0", "--no-builtin", "--masks", "x"}, 0, std::string("x\0", 2)},
     };
     for (const Case& c : cases) {
         const Outcome outcome = runProgram(c.args);

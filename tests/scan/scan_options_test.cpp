@@ -21,7 +21,7 @@ TEST(ScanOptions, ArgumentTable) {
         {{},
          [](const ScanOptions& o) {
              return o.masks == "*.tmp,*.~*" && o.builtinMasks && !o.allVolumes &&
-                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && !o.verbose && o.folders.empty();
+                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && !o.verbose && !o.printMasks && o.folders.empty();
          },
          "defaults: the start-up masks, the current folder"},
         {{"--masks", "*.bak,"},
@@ -62,6 +62,9 @@ TEST(ScanOptions, ArgumentTable) {
         {{"--cleanup-script"},
          [](const ScanOptions& o) { return o.cleanupScript && !o.deleteFiles; },
          "--cleanup-script"},
+        {{"--print-masks", "--no-builtin"},
+         [](const ScanOptions& o) { return o.printMasks && !o.builtinMasks; },
+         "--print-masks"},
         {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
         {{"--masks"}, nullptr, "--masks without its value"},
         {{"--frobnicate"}, nullptr, "unknown long option"},
