@@ -7,8 +7,8 @@
 //
 // The window is 480 pixels wide at (100, 100), white, one line 30 pixels high for each face
 // (Tahoma when none is given), the text black from x = 8, drawn without antialiasing.
-// --stall MS sleeps MS milliseconds after each round of messages, as a handler that keeps
-// the thread busy would.
+// --stall MS keeps the thread busy for MS milliseconds after each round of messages, as a
+// long handler would.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -101,9 +101,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (options.stallMs > 0)
-            Sleep(options.stallMs);
-        else
+        if (options.stallMs > 0) {
+            const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(options.stallMs);
+            while (GetTickCount64() < until) {
+            }
+        } else {
             WaitMessage();
+        }
     }
 }
