@@ -123,8 +123,10 @@ class Window:
         return window.crop(*region) if region else window
 
     def settled(self, region=None, quiet=0.6, timeout=30):
-        """The picture once nothing new has appeared for `quiet` seconds. A focused edit's
+        """The picture once nothing new has appeared for `quiet` seconds (at least the
+        program's own settle time: Wine may take longer to act on input). A focused edit's
         blinking caret flips between two pictures for ever; such a flip is no change."""
+        quiet = max(quiet, self.program.settle_s)
         last = self.shot(region)
         recent = [last.rgb]
         since = time.monotonic()
@@ -554,10 +556,14 @@ def run_case(x, program, case, args):
         print("FAIL %s: %s" % (case.__name__, error), flush=True)
         if not isinstance(error, AssertionError):
             traceback.print_exc()
-        # Keep the scratch folder: the log, and what the screen showed.
+        # Keep the scratch folder: the log, and what the screen showed; the screenshot also
+        # among the shots, which outlive a throw-away HOME.
         running = [window for window in run.windows if window.process.poll() is None]
         if running:
             running[-1].shot().save_png(os.path.join(scratch, "failure.png"))
+            if args.shots:
+                shutil.copy(os.path.join(scratch, "failure.png"),
+                            os.path.join(args.shots, "%s-%s-failure.png" % (program.kind, case.__name__[5:])))
         print("     screenshot and log in %s" % scratch, flush=True)
         scratch = None
         return True

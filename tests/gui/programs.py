@@ -16,6 +16,7 @@ IEX_KEY = r"HKLM\SOFTWARE\Microsoft\IEX"
 
 class QtProgram:
     kind = "qt"
+    settle_s = 0.6  # seconds without change after which the window has done what input asked
 
     def __init__(self, path):
         self.path = os.path.abspath(path)
@@ -50,6 +51,9 @@ def pe_machine(path):
 
 class WineProgram:
     kind = "win32"
+    # Wine reads a window's X input when its thread pumps, through wineserver: on a loaded
+    # machine the answer to a click can take longer than the Qt window's.
+    settle_s = 1.5
 
     def __init__(self, path):
         self.path = os.path.abspath(path)
