@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "gui"))
 sys.path.insert(0, HERE)
 from wm_ping import PingProbe  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
-from xvfb_search import timed_find, wait_idle  # noqa: E402
+from xvfb_search import main_thread_ns, timed_find, wait_idle  # noqa: E402
 
 SEARCH = (313, 55)  # the Search button, in window coordinates
 
@@ -98,10 +98,20 @@ class Window:
         pid = self.process.pid
         start_process, start_server = process_cpu_s(pid), process_cpu_s(self.server)
         self.probe.start()
+        ran_at_click = main_thread_ns(pid)[0]
         start = time.perf_counter()
         self.x.xdotool("click", 1)
-        seconds, cpu = wait_idle(pid, start, timeout=3600)
+        seconds, _ = wait_idle(pid, start, timeout=3600)
         self.probe.stop()
+        # The thread also rests while it waits for wineserver, which a loaded machine may
+        # keep waiting longer than wait_idle's quiet time: done means no work for 2 s.
+        while True:
+            ran = main_thread_ns(pid)[0]
+            time.sleep(2)
+            if main_thread_ns(pid)[0] - ran < 20e6:
+                break
+            seconds, _ = wait_idle(pid, start, timeout=3600)
+        cpu = (ran - ran_at_click) / 1e9
         trips = sorted(self.probe.round_trips())
         figures = {"search_s": seconds, "search_cpu_s": cpu,
                    "search_process_cpu_s": process_cpu_s(pid) - start_process,

@@ -1,6 +1,7 @@
 """A throw-away X server with a window manager, real input through xdotool, and
 screenshots read from xwd. Standard library only."""
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -58,27 +59,57 @@ def parse_xwd(data):
     return Image(width, height, bytes(out))
 
 
+def displays_in_use():
+    """Display numbers taken on this machine: by a lock file, or by a socket, the abstract
+    ones included. An X server in another mount namespace (a sandboxed test) leaves no lock
+    file here, but its abstract socket is the one clients try first."""
+    used = set()
+    with open("/proc/net/unix") as f:
+        for line in f:
+            match = re.search(r"/tmp/\.X11-unix/X(\d+)$", line.strip())
+            if match:
+                used.add(int(match.group(1)))
+    for name in os.listdir("/tmp"):
+        match = re.fullmatch(r"\.X(\d+)-lock", name)
+        if match:
+            used.add(int(match.group(1)))
+    return used
+
+
+def start_xvfb(number, screen):
+    """Xvfb on display `number`, once it takes clients; None when it can't have it."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen,
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end, "rb") as pipe:
+        ready = pipe.readline()
+    if not ready.strip():
+        xvfb.wait()
+        return None
+    return xvfb
+
+
 class XSession:
     """Xvfb on a display number of its own, with openbox managing its windows."""
 
     def __init__(self, width=1280, height=1024, window_manager=True):
         self.screen = (width, height)
         self._processes = []
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+        # A number nobody holds, not even through a socket another mount namespace made;
+        # the next one when another session takes it first.
+        candidates = [n for n in range(20, 1000) if n not in displays_in_use()]
+        xvfb = None
+        for number in candidates[:20]:
+            xvfb = start_xvfb(number, self.screen)
+            if xvfb:
+                break
+        if not xvfb:
+            raise RuntimeError("Xvfb did not start")
         self._processes.append(xvfb)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                byte = pipe.read(1)
-                if not byte:
-                    raise RuntimeError("Xvfb did not start")
-                number += byte
-        self.display = ":" + number.decode().strip()
+        self.display = ":%d" % number
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         if window_manager:
