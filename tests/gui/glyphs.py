@@ -36,12 +36,13 @@ def ink_shapes(image):
 def is_box(shape):
     """Hollow boxes, one or several side by side (their edges may touch): top and bottom
     rows all ink, and inside them ink only in columns that are ink from top to bottom. A
-    face without the character draws such a box."""
+    face without the character draws such a box; a faint side of it (antialiased) may read
+    as no ink. Of the program's texts only a glyph like "口" or "コ" would read so too."""
     height, width = len(shape), len(shape[0])
     if height < 6 or width < 4 or shape[0] != "#" * width or shape[-1] != "#" * width:
         return False
     full = [all(row[x] == "#" for row in shape) for x in range(width)]
-    if not (full[0] and full[-1]) or all(full):
+    if not (full[0] or full[-1]) or all(full):
         return False
     # The rows next to the edges may thicken them.
     return all(full[x] for row in shape[2:-2] for x, c in enumerate(row) if c == "#")
