@@ -109,6 +109,7 @@ void FoundList::clear() {
     m_lentRows = {};
     m_checks.clear();
     m_checks.shrink_to_fit();
+    ++m_clears;
 }
 
 } // namespace pellmora::ui

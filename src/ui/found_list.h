@@ -44,6 +44,9 @@ public:
     // this list is empty or already shares that list's; copying them otherwise.
     void appendShared(const FoundList& source, std::size_t index);
     void clear();
+    // Goes up at every clear: a view that showed the list before can tell it started anew,
+    // whatever its size is now.
+    std::uint64_t clears() const { return m_clears; }
 
 private:
     void checkIndex(std::size_t index) const;
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<const TextStore> m_lender;
     std::vector<std::uint32_t> m_lentRows;
     std::vector<bool> m_checks;
+    std::uint64_t m_clears = 0;
 };
 
 } // namespace pellmora::ui

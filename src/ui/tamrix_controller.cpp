@@ -11,6 +11,7 @@
 #include "search/builtin_masks.h"
 #include "search/walk.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -28,7 +29,15 @@ constexpr std::chrono::microseconds kSystemPollInterval{1000};
 } // namespace
 
 TamrixController::TamrixController(TamrixView& view, std::string executablePath)
-    : m_view(view), m_executablePath(std::move(executablePath)) {}
+    : m_view(view), m_executablePath(std::move(executablePath)) {
+    list(List::Found).append({}); // one empty, unchecked entry at start
+    for (std::string_view mask : search::kBuiltinMasks) list(List::Masks).append(mask);
+}
+
+FoundList& TamrixController::list(List which) { return m_lists[static_cast<std::size_t>(which)]; }
+const FoundList& TamrixController::list(List which) const {
+    return m_lists[static_cast<std::size_t>(which)];
+}
 
 // --- Start-up -------------------------------------------------------------------------
 
@@ -56,9 +65,9 @@ void TamrixController::FormCreate() {
         desktop::CreateDesktopShortcut(m_executablePath,
                                        platform::pathSeparator() + lang::LangText(Row::AppName));
         m_view.navigate(lang::LangText(Row::ProductPage));
-        const std::size_t masks = m_view.listCount(List::Masks);
-        for (std::size_t i = 0; i < masks; ++i)
-            if (search::builtinMaskCheckedAtStart(i)) m_view.setListChecked(List::Masks, i, true);
+        FoundList& masks = list(List::Masks);
+        for (std::size_t i = 0; i < masks.size(); ++i)
+            if (search::builtinMaskCheckedAtStart(i)) masks.setChecked(i, true);
         m_view.listChanged(List::Masks);
         m_view.setInterfaceFont(
             lang::ReadRegString(std::string(lang::kFontValue), std::string(lang::kFontKey)));
@@ -187,18 +196,16 @@ void TamrixController::N3Click() { chooseLanguage(lang::kJapanese); }
 // --- The search's and the removal pass's view of the window -----------------------------
 
 std::string TamrixController::maskEditText() { return m_view.maskEditText(); }
-std::size_t TamrixController::builtinMaskCount() { return m_view.listCount(List::Masks); }
+std::size_t TamrixController::builtinMaskCount() { return list(List::Masks).size(); }
 std::string TamrixController::builtinMaskText(std::size_t index) {
-    return m_view.listText(List::Masks, index);
+    return readText(List::Masks, index);
 }
 bool TamrixController::builtinMaskChecked(std::size_t index) {
-    return m_view.listChecked(List::Masks, index);
+    return list(List::Masks).checked(index);
 }
 bool TamrixController::stopRequested() { return StopRequested; }
 void TamrixController::setStatus(std::string_view text) { m_view.setStatusText(text); }
-void TamrixController::appendFound(std::string_view path) {
-    m_view.appendToList(List::Found, path);
-}
+void TamrixController::appendFound(std::string_view path) { appendTo(List::Found, path); }
 
 void TamrixController::processPendingEvents() {
     if (m_now() < m_nextSystemPoll) {
@@ -209,22 +216,42 @@ void TamrixController::processPendingEvents() {
     m_nextSystemPoll = m_now() + kSystemPollInterval;
 }
 
-std::size_t TamrixController::foundCount() { return m_view.listCount(List::Found); }
-std::string TamrixController::foundText(std::size_t index) {
-    return m_view.listText(List::Found, index);
-}
-bool TamrixController::foundChecked(std::size_t index) {
-    return m_view.listChecked(List::Found, index);
-}
-void TamrixController::clearFound() { m_view.clearList(List::Found); }
-void TamrixController::clearScratch() { m_view.clearList(List::Scratch); }
-void TamrixController::appendScratch(std::string_view text) {
-    m_view.appendToList(List::Scratch, text);
-}
-std::size_t TamrixController::scratchCount() { return m_view.listCount(List::Scratch); }
+std::size_t TamrixController::foundCount() { return list(List::Found).size(); }
+std::string TamrixController::foundText(std::size_t index) { return readText(List::Found, index); }
+bool TamrixController::foundChecked(std::size_t index) { return list(List::Found).checked(index); }
+void TamrixController::clearFound() { clear(List::Found); }
+void TamrixController::clearScratch() { clear(List::Scratch); }
+void TamrixController::appendScratch(std::string_view text) { appendTo(List::Scratch, text); }
+std::size_t TamrixController::scratchCount() { return list(List::Scratch).size(); }
 std::string TamrixController::scratchText(std::size_t index) {
-    return m_view.listText(List::Scratch, index);
+    return readText(List::Scratch, index);
 }
+
+std::string TamrixController::readText(List which, std::size_t index) {
+    std::string text(list(which).at(index));
+    m_lastRead = {which, index};
+    return text;
+}
+
+void TamrixController::appendTo(List which, std::string_view text) {
+    FoundList& target = list(which);
+    const std::optional<ReadEntry> source = std::exchange(m_lastRead, std::nullopt);
+    // An entry copied from the entry just read shares its bytes: the removal pass rebuilds
+    // a list of a million entries without copying one. The bytes decide, so whatever ran
+    // in between, the entry gets exactly this text.
+    if (source && source->list != which && source->index < list(source->list).size() &&
+        list(source->list).at(source->index) == text)
+        target.appendShared(list(source->list), source->index);
+    else
+        target.append(text);
+    m_view.listAppended(which);
+}
+
+void TamrixController::clear(List which) {
+    list(which).clear();
+    m_view.listChanged(which);
+}
+
 void TamrixController::setDeleteAllEnabled(bool enabled) {
     m_view.setEnabled(Control::DeleteAll, enabled);
 }

@@ -4,12 +4,15 @@
 // calls its handlers; it drives the window only through that view.
 #include "removal/removal_pass.h"
 #include "search/search_host.h"
+#include "ui/found_list.h"
 #include "ui/tamrix_view.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
@@ -26,6 +29,11 @@ public:
     // The program's own path: the cleanup script is written beside it.
     const std::string& executablePath() const { return m_executablePath; }
     void setExecutablePath(std::string path) { m_executablePath = std::move(path); }
+    // The found list, the removal pass's scratch list and the built-in masks. A window
+    // shows them, and writes the user's ticks into them.
+    FoundList& list(List which);
+    const FoundList& list(List which) const;
+
     // Tests step the dispatch throttle's clock.
     void setClock(Clock now) { m_now = now; }
 
@@ -74,11 +82,21 @@ public:
     void setDeleteAllEnabled(bool enabled) override;
 
 private:
+    struct ReadEntry {
+        List list;
+        std::size_t index;
+    };
+
+    std::string readText(List which, std::size_t index);
+    void appendTo(List which, std::string_view text);
+    void clear(List which);
     void ApplyLanguage();
     void chooseLanguage(std::int32_t base);
     void readStartLanguage();
 
     TamrixView& m_view;
+    std::array<FoundList, 3> m_lists; // indexed by List
+    std::optional<ReadEntry> m_lastRead;
     std::string m_executablePath;
     int m_handlerDepth = 0;
     bool m_closePending = false;

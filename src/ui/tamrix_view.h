@@ -36,15 +36,11 @@ public:
     virtual void setStatusText(std::string_view text) = 0;
     virtual std::string maskEditText() = 0;
 
-    // The check lists. Appends and clears may be shown late: listChanged makes them
-    // visible, at the latest when the window next paints.
-    virtual std::size_t listCount(List list) = 0;
-    virtual std::string listText(List list, std::size_t index) = 0; // out_of_range past the end
-    virtual bool listChecked(List list, std::size_t index) = 0;
-    virtual void setListChecked(List list, std::size_t index, bool checked) = 0;
-    virtual void appendToList(List list, std::string_view text) = 0;
-    virtual void clearList(List list) = 0;
+    // The check lists are the controller's (TamrixController::list); the view shows them.
+    // listChanged: show the list as it is now (entries, a clear, check flags).
+    // listAppended: entries were appended; show them soon, batching as the view likes.
     virtual void listChanged(List list) = 0;
+    virtual void listAppended(List list) = 0;
 
     // The folder picker's folder, every volume's root, and a change of drive.
     virtual std::string currentFolder() = 0;

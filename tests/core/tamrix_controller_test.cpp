@@ -38,6 +38,22 @@ const char* controlName(Control control) {
     return "?";
 }
 
+using Entries = std::vector<std::pair<std::string, bool>>;
+
+Entries entries(const FoundList& list) {
+    Entries out;
+    for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(list.at(i), list.checked(i));
+    return out;
+}
+
+void fill(FoundList& list, const Entries& content) {
+    list.clear();
+    for (const auto& [text, checked] : content) {
+        list.append(text);
+        list.setChecked(list.size() - 1, checked);
+    }
+}
+
 // Records what the controller does to the window, in order, in `log`.
 class FakeView final : public TamrixView {
 public:
@@ -45,7 +61,7 @@ public:
     std::map<Control, bool> enabled;
     std::string status;
     std::string maskText = "*.tmp";
-    std::map<List, std::vector<std::pair<std::string, bool>>> lists;
+    std::map<List, std::size_t> appends; // listAppended calls, not logged: one per entry
     std::string folder;
     std::vector<std::string> roots;
     std::vector<std::string> script{"line one", "line two"};
@@ -68,19 +84,8 @@ public:
         log.push_back("status " + status);
     }
     std::string maskEditText() override { return maskText; }
-    std::size_t listCount(List list) override { return lists[list].size(); }
-    std::string listText(List list, std::size_t index) override {
-        return lists[list].at(index).first;
-    }
-    bool listChecked(List list, std::size_t index) override { return lists[list].at(index).second; }
-    void setListChecked(List list, std::size_t index, bool checked) override {
-        lists[list].at(index).second = checked;
-    }
-    void appendToList(List list, std::string_view text) override {
-        lists[list].emplace_back(text, false);
-    }
-    void clearList(List list) override { lists[list].clear(); }
     void listChanged(List) override { log.push_back("listChanged"); }
+    void listAppended(List list) override { ++appends[list]; }
     std::string currentFolder() override { return folder; }
     std::vector<std::string> volumeRoots() override { return roots; }
     void showSelectedDrive() override { log.push_back("showSelectedDrive"); }
@@ -121,8 +126,6 @@ public:
 class TamrixControllerTest : public ::testing::Test {
 protected:
     TamrixControllerTest() {
-        for (std::string_view mask : search::kBuiltinMasks)
-            view.lists[List::Masks].emplace_back(mask, false);
         tree.make({"program/"});
         m_savedLauncher = removal::scriptLauncher();
         removal::scriptLauncher() = [this](const std::string& path) {
@@ -188,7 +191,7 @@ TEST_F(TamrixControllerTest, StartUpAppliesTheStoredLanguageThenPageMasksAndFont
     EXPECT_EQ(storedLanguage(), "30000");
     EXPECT_EQ(view.status, "");
     for (std::size_t i = 0; i < search::kBuiltinMasks.size(); ++i)
-        EXPECT_EQ(view.lists[List::Masks][i].second, i != 0) << search::kBuiltinMasks[i];
+        EXPECT_EQ(controller.list(List::Masks).checked(i), i != 0) << search::kBuiltinMasks[i];
     // Captions first, then the product page, then the font on everything.
     const auto at = [&](const std::string& entry) {
         return std::find(view.log.begin(), view.log.end(), entry) - view.log.begin();
@@ -269,12 +272,12 @@ TEST_F(TamrixControllerTest, ClearSystemWithoutATimerSaysSoAndWritesNothing) {
 TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) {
     tree.make({"a.tmp", "b.txt", "sub/c.tmp"});
     view.folder = tree.root();
-    view.lists[List::Found] = {{"old entry", true}};
+    fill(controller.list(List::Found), {{"old entry", true}});
     StopRequested = true;
     controller.suiButton2Click();
     EXPECT_FALSE(StopRequested);
     std::vector<std::string> found;
-    for (const auto& [text, checked] : view.lists[List::Found]) found.push_back(text);
+    for (const auto& [text, checked] : entries(controller.list(List::Found))) found.push_back(text);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
     EXPECT_EQ(view.log.back(), "listChanged");
@@ -284,15 +287,47 @@ TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) 
 
 TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMeanwhile) {
     tree.make({"a.tmp", "b.tmp"});
-    view.lists[List::Found] = {{tree.path("a.tmp"), false}, {tree.path("b.tmp"), true}};
+    fill(controller.list(List::Found), {{tree.path("a.tmp"), false}, {tree.path("b.tmp"), true}});
     controller.suiButton1Click();
-    EXPECT_TRUE(view.lists[List::Found].empty());
+    EXPECT_EQ(controller.list(List::Found).size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(tree.path("a.tmp")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("b.tmp")));
     EXPECT_TRUE(view.logged("disable DeleteAll"));
     EXPECT_EQ(view.enabled.at(Control::DeleteAll), true);
     EXPECT_EQ(view.status,
               lang::LangText(Row::Delete) + tree.path("b.tmp") + lang::LangText(Row::Succeeded));
+}
+
+TEST_F(TamrixControllerTest, TheListsStartWithOneEmptyEntryAndTheBuiltinMasksUnchecked) {
+    EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{"", false}}));
+    EXPECT_EQ(controller.list(List::Scratch).size(), 0u);
+    Entries masks;
+    for (std::string_view mask : search::kBuiltinMasks) masks.emplace_back(mask, false);
+    EXPECT_EQ(entries(controller.list(List::Masks)), masks);
+}
+
+TEST_F(TamrixControllerTest, DeleteKeepsTheUncheckedEntriesExactlyAndTellsTheView) {
+    tree.make({"a.tmp", "b.tmp", "c.tmp"});
+    // Bytes that are no UTF-8, a name that is gone and an empty entry stay as they were.
+    const std::string odd = tree.path("d\xff\xfe.tmp");
+    fill(controller.list(List::Found), {{tree.path("a.tmp"), true},
+                                        {odd, false},
+                                        {tree.path("b.tmp"), false},
+                                        {"", false},
+                                        {tree.path("c.tmp"), true},
+                                        {tree.path("gone.tmp"), false}});
+    view.log.clear();
+    controller.suiButton5Click();
+    EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{odd, false},
+                                                              {tree.path("b.tmp"), false},
+                                                              {"", false},
+                                                              {tree.path("gone.tmp"), false}}));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("a.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(tree.path("b.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("c.tmp")));
+    // Every append was told, and the list was shown as it is at the end.
+    EXPECT_EQ(view.appends[List::Found], 4u);
+    EXPECT_EQ(view.log.back(), "listChanged");
 }
 
 TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {

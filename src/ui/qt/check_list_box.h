@@ -11,6 +11,8 @@ class TsuiCheckListBox : public QListView {
 public:
     explicit TsuiCheckListBox(QWidget* parent = nullptr);
 
+    // Shows list, which stays the owner's.
+    void setEntries(pellmora::ui::FoundList& list) { m_model.bind(list); }
     FoundListModel& entries() { return m_model; }
     const FoundListModel& entries() const { return m_model; }
 

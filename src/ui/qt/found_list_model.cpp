@@ -23,11 +23,21 @@ FoundListModel::FoundListModel(QObject* parent) : QAbstractListModel(parent) {
     connect(&m_publishTimer, &QTimer::timeout, this, &FoundListModel::publish);
 }
 
-std::string_view FoundListModel::text(std::size_t index) const { return m_list.at(index); }
-bool FoundListModel::checked(std::size_t index) const { return m_list.checked(index); }
+void FoundListModel::bind(pellmora::ui::FoundList& list) {
+    beginResetModel();
+    m_list = &list;
+    m_publishedClears = list.clears();
+    m_published = 0;
+    m_publishTimer.stop();
+    endResetModel();
+    publish();
+}
+
+std::string_view FoundListModel::text(std::size_t index) const { return m_list->at(index); }
+bool FoundListModel::checked(std::size_t index) const { return m_list->checked(index); }
 
 void FoundListModel::setChecked(std::size_t index, bool isChecked) {
-    if (!m_list.setChecked(index, isChecked)) return;
+    if (!m_list->setChecked(index, isChecked)) return;
     if (static_cast<int>(index) < m_published) {
         const QModelIndex changed = createIndex(static_cast<int>(index), 0);
         emit dataChanged(changed, changed, {Qt::CheckStateRole});
@@ -35,12 +45,7 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
 }
 
 void FoundListModel::append(std::string_view entry) {
-    m_list.append(entry);
-    appended();
-}
-
-void FoundListModel::appendShared(const FoundListModel& source, std::size_t index) {
-    m_list.appendShared(source.m_list, index);
+    m_list->append(entry);
     appended();
 }
 
@@ -50,15 +55,19 @@ void FoundListModel::appended() {
 }
 
 void FoundListModel::clear() {
-    beginResetModel();
-    m_list.clear();
-    m_published = 0;
-    m_publishTimer.stop();
-    endResetModel();
+    m_list->clear();
+    publish();
 }
 
 void FoundListModel::publish() {
     m_publishTimer.stop();
+    // Rows shown from a list that was cleared since are gone, whatever its size is now.
+    if (m_list->clears() != m_publishedClears || count() < static_cast<std::size_t>(m_published)) {
+        beginResetModel();
+        m_publishedClears = m_list->clears();
+        m_published = 0;
+        endResetModel();
+    }
     const int total = static_cast<int>(count());
     if (total <= m_published) return;
     beginInsertRows({}, m_published, total - 1);
@@ -80,7 +89,7 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const {
         const std::string_view bytes = text(row);
         return displayText(bytes);
     }
-    case Qt::CheckStateRole: return m_list.checked(row) ? Qt::Checked : Qt::Unchecked;
+    case Qt::CheckStateRole: return m_list->checked(row) ? Qt::Checked : Qt::Unchecked;
     default: return {};
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A found list as a Qt model. Appends are published to views in batches, so a search
-// appending one path at a time doesn't pay for a view update per path.
+// A found list as a Qt model, over a list kept elsewhere (the window controller's).
+// Appends are published to views in batches, so a search appending one path at a time
+// doesn't pay for a view update per path.
 #include "ui/found_list.h"
 
 #include <QAbstractListModel>
@@ -17,17 +18,20 @@ class FoundListModel : public QAbstractListModel {
 public:
     explicit FoundListModel(QObject* parent = nullptr);
 
-    std::size_t count() const { return m_list.size(); }
+    // Shows list from now on; until then the model shows a list of its own.
+    void bind(pellmora::ui::FoundList& list);
+
+    std::size_t count() const { return m_list->size(); }
     std::string_view text(std::size_t index) const; // throws std::out_of_range
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
     void append(std::string_view text);
-    // Appends the text of source's entry at index (unchecked), sharing its bytes where
-    // this list is empty or already shares that list's; copying them otherwise.
-    void appendShared(const FoundListModel& source, std::size_t index);
     void clear();
 
-    // Makes every appended entry visible to views now.
+    // Entries were appended to the list: they are published soon.
+    void appended();
+    // Makes the list visible to views as it is now: every appended entry, or, after the
+    // list was cleared, its entries from the first.
     void publish();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,9 +40,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void appended();
-
-    pellmora::ui::FoundList m_list;
+    pellmora::ui::FoundList m_ownList;
+    pellmora::ui::FoundList* m_list = &m_ownList;
+    std::uint64_t m_publishedClears = 0; // the list's clears() when rows were last published
     int m_published = 0;
     QTimer m_publishTimer;
 };

@@ -3,7 +3,6 @@
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
 #include "removal/script_place.h"
-#include "search/builtin_masks.h"
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"
@@ -95,10 +94,9 @@ TFTamrix::TFTamrix(QWidget* parent)
     suiForm1->setPopupMenu(PopupMenu1);
     Splitter1->setControl(suiPageControl1);
     suiCheckListBox1->setScrollBar(suiScrollBar1);
-    suiCheckListBox1->append({}); // one empty, unchecked entry at start
-    suiCheckListBox1->entries().publish();
-    for (std::string_view mask : search::kBuiltinMasks) cbFileTypeList->append(mask);
-    cbFileTypeList->entries().publish();
+    suiCheckListBox1->setEntries(m_controller->list(List::Found));
+    suiCheckListBox2->setEntries(m_controller->list(List::Scratch));
+    cbFileTypeList->setEntries(m_controller->list(List::Masks));
     suiTabSheet2->setEnabled(false);
     // The drive picker shows the drive of wherever the folder picker goes.
     connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
@@ -233,34 +231,12 @@ TsuiCheckListBox* TFTamrix::listBox(List list) const {
     return suiCheckListBox1;
 }
 
-std::size_t TFTamrix::listCount(List list) { return listBox(list)->count(); }
-
-std::string TFTamrix::listText(List list, std::size_t index) {
-    const TsuiCheckListBox* box = listBox(list);
-    std::string text(box->text(index));
-    m_lastReadList = box;
-    m_lastReadIndex = index;
-    return text;
-}
-
-bool TFTamrix::listChecked(List list, std::size_t index) { return listBox(list)->checked(index); }
-void TFTamrix::setListChecked(List list, std::size_t index, bool checked) {
-    listBox(list)->setChecked(index, checked);
-}
-
-void TFTamrix::appendToList(List list, std::string_view text) {
+void TFTamrix::listChanged(List list) {
     TsuiCheckListBox* box = listBox(list);
-    const TsuiCheckListBox* source = std::exchange(m_lastReadList, nullptr);
-    // The bytes decide, so whatever ran in between, the entry gets exactly this text.
-    if (source && source != box && m_lastReadIndex < source->count() &&
-        source->text(m_lastReadIndex) == text)
-        box->entries().appendShared(source->entries(), m_lastReadIndex);
-    else
-        box->append(text);
+    box->entries().publish();
+    box->viewport()->update(); // check flags changed by the controller show too
 }
-
-void TFTamrix::clearList(List list) { listBox(list)->clear(); }
-void TFTamrix::listChanged(List list) { listBox(list)->entries().publish(); }
+void TFTamrix::listAppended(List list) { listBox(list)->entries().appended(); }
 
 std::string TFTamrix::currentFolder() { return DirectoryListBox1->directory(); }
 

@@ -111,13 +111,8 @@ private:
     void setCaption(pellmora::ui::Control control, std::string_view text) override;
     void setEnabled(pellmora::ui::Control control, bool enabled) override;
     std::string maskEditText() override;
-    std::size_t listCount(pellmora::ui::List list) override;
-    std::string listText(pellmora::ui::List list, std::size_t index) override;
-    bool listChecked(pellmora::ui::List list, std::size_t index) override;
-    void setListChecked(pellmora::ui::List list, std::size_t index, bool checked) override;
-    void appendToList(pellmora::ui::List list, std::string_view text) override;
-    void clearList(pellmora::ui::List list) override;
     void listChanged(pellmora::ui::List list) override;
+    void listAppended(pellmora::ui::List list) override;
     std::string currentFolder() override;
     std::vector<std::string> volumeRoots() override;
     void showSelectedDrive() override;
@@ -135,8 +130,6 @@ private:
 
     // The removal pass moves texts between the found list and the scratch list one by one:
     // one just read from a list and appended to the other shares that list's bytes.
-    const TsuiCheckListBox* m_lastReadList = nullptr;
-    std::size_t m_lastReadIndex = 0;
 
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;

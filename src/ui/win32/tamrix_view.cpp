@@ -63,23 +63,9 @@ CheckList& TFTamrix::listBox(List list) {
     return suiCheckListBox1;
 }
 
-std::size_t TFTamrix::listCount(List list) {
-    return m_lists[static_cast<std::size_t>(list)].size();
-}
-std::string TFTamrix::listText(List list, std::size_t index) {
-    return std::string(m_lists[static_cast<std::size_t>(list)].at(index));
-}
-bool TFTamrix::listChecked(List list, std::size_t index) {
-    return m_lists[static_cast<std::size_t>(list)].checked(index);
-}
-void TFTamrix::setListChecked(List list, std::size_t index, bool checked) {
-    m_lists[static_cast<std::size_t>(list)].setChecked(index, checked);
-}
-void TFTamrix::appendToList(List list, std::string_view text) {
-    m_lists[static_cast<std::size_t>(list)].append(text);
-}
-void TFTamrix::clearList(List list) { m_lists[static_cast<std::size_t>(list)].clear(); }
 void TFTamrix::listChanged(List list) { listBox(list).refresh(); }
+// The list's own timer shows appends a few times a second: nothing to do per entry.
+void TFTamrix::listAppended(List) {}
 
 std::string TFTamrix::currentFolder() { return DirectoryListBox1.directory(); }
 

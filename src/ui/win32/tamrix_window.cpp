@@ -3,7 +3,6 @@
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
 #include "removal/script_place.h"
-#include "search/builtin_masks.h"
 #include "ui/win32/display_text.h"
 #include "ui/win32/skin.h"
 #include "ui/window_layout.h"
@@ -145,13 +144,9 @@ void TFTamrix::createComponents() {
     suiScrollBar1.create(frame);
     suiCheckListBox1.setScrollBar(suiScrollBar1);
 
-    // One empty, unchecked entry at start; the built-in masks, unchecked.
-    m_lists[static_cast<std::size_t>(List::Found)].append({});
-    for (std::string_view mask : search::kBuiltinMasks)
-        m_lists[static_cast<std::size_t>(List::Masks)].append(mask);
-    suiCheckListBox1.setEntries(m_lists[static_cast<std::size_t>(List::Found)]);
-    suiCheckListBox2.setEntries(m_lists[static_cast<std::size_t>(List::Scratch)]);
-    cbFileTypeList.setEntries(m_lists[static_cast<std::size_t>(List::Masks)]);
+    suiCheckListBox1.setEntries(m_controller->list(List::Found));
+    suiCheckListBox2.setEntries(m_controller->list(List::Scratch));
+    cbFileTypeList.setEntries(m_controller->list(List::Masks));
 
     if (m_options.makeBrowser) WebBrowser2 = m_options.makeBrowser(suiImagePanel2.hwnd());
     if (WebBrowser2) WebBrowser2->DocumentComplete = [this] { WebBrowser2DocumentComplete(); };

@@ -105,13 +105,8 @@ private:
     void setEnabled(pellmora::ui::Control control, bool enabled) override;
     void setStatusText(std::string_view text) override;
     std::string maskEditText() override;
-    std::size_t listCount(List list) override;
-    std::string listText(List list, std::size_t index) override;
-    bool listChecked(List list, std::size_t index) override;
-    void setListChecked(List list, std::size_t index, bool checked) override;
-    void appendToList(List list, std::string_view text) override;
-    void clearList(List list) override;
     void listChanged(List list) override;
+    void listAppended(List list) override;
     std::string currentFolder() override;
     std::vector<std::string> volumeRoots() override;
     void showSelectedDrive() override;
@@ -133,7 +128,6 @@ private:
 
     Options m_options;
     std::unique_ptr<TamrixController> m_controller;
-    std::array<FoundList, 3> m_lists; // found, scratch, masks
     ScrollBar m_maskBar;
     TitleButton m_close, m_maximize, m_minimize;
     std::array<BorderLine, 4> m_border;

@@ -1,0 +1,97 @@
+// The found-files store: texts kept exactly across its blocks, flags by index, and entries
+// that share another list's bytes.
+#include "ui/found_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellmora::ui {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts textsOf(const FoundList& list) {
+    Texts texts;
+    for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(list.at(i));
+    return texts;
+}
+
+TEST(TextStore, TextsSurviveBlockBoundariesExactly) {
+    TextStore store;
+    Texts expected;
+    std::mt19937 random(7);
+    // Many short texts spill over several 1 MiB blocks; a few are longer than a block;
+    // empty texts and bytes that are not UTF-8 are kept as they are.
+    for (int i = 0; i < 40000; ++i) {
+        std::string text(random() % 120, static_cast<char>('a' + i % 26));
+        if (i % 997 == 0) text = std::string((1 << 20) + 3 + i % 5, '\xFF');
+        if (i % 101 == 0) text.clear();
+        expected.push_back(text);
+        store.append(text);
+    }
+    ASSERT_EQ(store.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(store.at(i), expected[i]) << "text " << i;
+    store.clear();
+    EXPECT_EQ(store.size(), 0u);
+    store.append("again");
+    EXPECT_EQ(store.at(0), "again");
+}
+
+TEST(FoundList, FlagsByIndexAndIndexesPastTheEnd) {
+    FoundList list;
+    list.append("/a");
+    list.append("/b");
+    EXPECT_TRUE(list.setChecked(1, true));
+    EXPECT_FALSE(list.setChecked(1, true)); // no change
+    EXPECT_FALSE(list.checked(0));
+    EXPECT_TRUE(list.checked(1));
+    EXPECT_THROW(list.at(2), std::out_of_range);
+    EXPECT_THROW(list.checked(2), std::out_of_range);
+    EXPECT_THROW(list.setChecked(5, true), std::out_of_range);
+    const auto clears = list.clears();
+    list.clear();
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.clears(), clears + 1);
+    EXPECT_THROW(list.at(0), std::out_of_range);
+}
+
+// What a removal pass does with the found list and the scratch list: what stays goes to
+// the scratch list, the found list is cleared and refilled from it.
+TEST(FoundList, SharedEntriesKeepTheirTextsWhateverTheirListDoes) {
+    FoundList found, kept;
+    for (const char* text : {"/a", "/b", "/c\xff"}) found.append(text);
+    found.setChecked(2, true);
+    kept.appendShared(found, 0);
+    kept.appendShared(found, 2);
+    found.clear();
+    found.append("/new");
+    EXPECT_EQ(textsOf(kept), (Texts{"/a", "/c\xff"}));
+    EXPECT_FALSE(kept.checked(1)); // a shared entry starts unchecked
+
+    found.clear();
+    found.appendShared(kept, 1);
+    found.appendShared(kept, 0);
+    kept.clear();
+    EXPECT_EQ(textsOf(found), (Texts{"/c\xff", "/a"}));
+
+    // Own texts after shared ones, and shared ones of another list after those.
+    found.append("/own");
+    kept.append("/other");
+    found.appendShared(kept, 0);
+    found.appendShared(found, 0);
+    EXPECT_EQ(textsOf(found), (Texts{"/c\xff", "/a", "/own", "/other", "/c\xff"}));
+    FoundList empty;
+    empty.appendShared(found, 4);
+    empty.appendShared(kept, 0); // another list's: copied
+    EXPECT_EQ(textsOf(empty), (Texts{"/c\xff", "/other"}));
+    EXPECT_THROW(empty.appendShared(kept, 1), std::out_of_range);
+    EXPECT_EQ(empty.size(), 2u);
+}
+
+} // namespace
+} // namespace pellmora::ui
