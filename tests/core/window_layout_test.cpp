@@ -2,16 +2,14 @@
 // drag of the splitter opens the page control.
 #include "ui/window_layout.h"
 
+#include "core/layout_print.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 namespace pellmora::ui::layout {
-
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << r.left << ',' << r.top << ' ' << r.width << 'x' << r.height;
-}
 
 namespace {
 

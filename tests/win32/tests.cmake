@@ -8,6 +8,8 @@ target_link_libraries(core_tests PRIVATE version)
 # start it.
 add_executable(decoy_program win32/decoy_program.cpp)
 add_dependencies(core_tests decoy_program)
+# The native window, with a fake in place of the system's browser control.
+target_link_libraries(core_tests PRIVATE pellmora_win32_window)
 # A bare window drawing text in given faces, for the window tests under Wine: the prefix's
 # CJK font links and the dispatch-gap probe are checked on it.
 add_executable(text_window WIN32 gui/text_window.cpp)

@@ -35,7 +35,6 @@ void CheckList::create(HWND parent, bool visible) {
     column.mask = LVCF_WIDTH;
     column.cx = 100;
     SendMessageW(hwnd(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    if (visible) SetTimer(hwnd(), kCountTimer, kCountMs, nullptr);
 }
 
 void CheckList::setEntries(FoundList& entries) {
@@ -65,6 +64,10 @@ std::size_t CheckList::topIndex() const {
 }
 
 void CheckList::refresh() {
+    if (m_appendsWaiting) {
+        KillTimer(hwnd(), kCountTimer);
+        m_appendsWaiting = false;
+    }
     if (!m_entries) return;
     m_shown = m_entries->size();
     SendMessageW(hwnd(), LVM_SETITEMCOUNT, m_shown, LVSICF_NOSCROLL);
@@ -72,8 +75,10 @@ void CheckList::refresh() {
     syncScrollBar();
 }
 
-void CheckList::updateCount() {
-    if (m_entries && m_entries->size() != m_shown) refresh();
+void CheckList::appended() {
+    if (m_appendsWaiting) return;
+    m_appendsWaiting = true;
+    SetTimer(hwnd(), kCountTimer, kCountMs, nullptr);
 }
 
 void CheckList::toggle(std::size_t index) {
@@ -127,6 +132,12 @@ void CheckList::drawItem(NMLVCUSTOMDRAW& draw) {
     skin::drawText(dc, {r.left + kTextLeft, r.top, r.right, r.bottom},
                    displayText(m_entries->at(index)),
                    font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), color);
+    if (GetFocus() == hwnd() &&
+        (SendMessageW(hwnd(), LVM_GETITEMSTATE, index, LVIS_FOCUSED) & LVIS_FOCUSED)) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        DrawFocusRect(dc, &r);
+    }
 }
 
 bool CheckList::onReflected(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
@@ -192,7 +203,7 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_TIMER:
         if (wp == kCountTimer) {
-            updateCount();
+            refresh();
             return 0;
         }
         break;
@@ -214,6 +225,18 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         GetClientRect(hwnd(), &client);
         SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(client.right, 1));
         syncScrollBar();
+        return result;
+    }
+    case WM_SETFOCUS: {
+        // The focus shows on an entry: the first one, until the user picks another.
+        const LRESULT result = defaultProc(msg, wp, lp);
+        if (m_shown > 0 &&
+            SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0) {
+            LVITEMW item{};
+            item.stateMask = LVIS_FOCUSED;
+            item.state = LVIS_FOCUSED;
+            SendMessageW(hwnd(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        }
         return result;
     }
     case WM_VSCROLL:

@@ -23,6 +23,8 @@ public:
     void place(const layout::Rect& bounds);
     // Shows the entries as they are now.
     void refresh();
+    // Entries were appended: shown within a moment, many appends in one update.
+    void appended();
     std::size_t shownCount() const { return m_shown; }
     // The first entry in view.
     std::size_t topIndex() const;
@@ -37,12 +39,11 @@ private:
     void drawItem(NMLVCUSTOMDRAW& draw);
     void syncScrollBar();
     void scrollTo(int top);
-    // Picks up appends made since the last look.
-    void updateCount();
 
     FoundList* m_entries = nullptr;
     ScrollBar* m_bar = nullptr;
     std::size_t m_shown = 0;
+    bool m_appendsWaiting = false;
 };
 
 } // namespace pellmora::ui::win32

@@ -23,10 +23,8 @@ void registerOwnClass() {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            // Until WM_NCCREATE names the object.
-            return DefWindowProcW(h, m, w, l);
-        };
+        // Until create() hands the window to its object.
+        wc.lpfnWndProc = &DefWindowProcW;
         wc.hInstance = instance();
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kOwnClass;
@@ -151,7 +149,8 @@ LRESULT Control::dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             LRESULT result = 0;
             if (Control* c = of(child); c && c->onReflected(msg, wp, lp, result)) return result;
         }
-        if (msg == WM_NCHITTEST && onResizeGrip(m_hwnd, lp)) return HTTRANSPARENT;
+        if (msg == WM_NCHITTEST && underResizeGrips() && onResizeGrip(m_hwnd, lp))
+            return HTTRANSPARENT;
         return onMessage(msg, wp, lp);
     } catch (const std::exception& error) {
         showEscapedError(error);

@@ -45,6 +45,8 @@ public:
 
     // What the parent heard about this control, handed back: true when handled.
     virtual bool onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // Whether a press on this control near the window's edge resizes the window instead.
+    virtual bool underResizeGrips() const { return true; }
 
 protected:
     // Every message of the window; the default passes it on.

@@ -25,13 +25,9 @@ void paintSolid(HWND hwnd, COLORREF color) {
 
 // --- Panel -------------------------------------------------------------------------------
 
-void Panel::create(HWND parent, DWORD extraStyle) {
-    Control::create({parent,
-                     nullptr,
-                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | extraStyle,
-                     WS_EX_CONTROLPARENT,
-                     {},
-                     0});
+void Panel::create(HWND parent, bool tabIntoChildren) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    Control::create({parent, nullptr, style, tabIntoChildren ? WS_EX_CONTROLPARENT : 0u, {}, 0});
 }
 
 LRESULT Panel::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -54,6 +50,8 @@ void PageControl::create(HWND parent) {
                      WS_EX_CONTROLPARENT,
                      {},
                      0});
+    m_strip.create(
+        {hwnd(), nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, {}, 0});
 }
 
 void PageControl::addPage(Panel& page, std::wstring caption) {
@@ -66,12 +64,12 @@ void PageControl::addPage(Panel& page, std::wstring caption) {
 
 void PageControl::setCaption(std::size_t index, std::wstring caption) {
     m_pages.at(index).caption = std::move(caption);
-    invalidate();
+    m_strip.invalidate();
 }
 
 void PageControl::setFont(HFONT font) {
     m_font = font;
-    invalidate();
+    m_strip.invalidate();
 }
 
 void PageControl::select(std::size_t index) {
@@ -81,15 +79,15 @@ void PageControl::select(std::size_t index) {
     Panel* shown = m_pages[index].panel;
     shown->setEnabled(true);
     shown->setVisible(true);
-    SetWindowPos(shown->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     old->setVisible(false);
     old->setEnabled(false);
-    invalidate();
+    m_strip.invalidate();
 }
 
 void PageControl::layoutPages() {
     RECT r;
     GetClientRect(hwnd(), &r);
+    m_strip.setBounds(0, 0, r.right, kTabStripHeight + 1);
     const layout::Rect area = layout::pageArea({0, 0, r.right, r.bottom});
     for (const Page& page : m_pages)
         page.panel->setBounds(area.left, area.top, area.width, area.height);
@@ -117,15 +115,52 @@ RECT PageControl::tabRect(std::size_t index) const {
     return result;
 }
 
-void PageControl::paint(HDC dc) {
+void PageControl::paintTabs(HDC dc, bool focused) {
     RECT r;
     GetClientRect(hwnd(), &r);
-    skin::fillSolid(dc, r, skin::kFrame);
-    if (r.right <= 0 || r.bottom <= 0) return;
-    skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
-    for (std::size_t i = 0; i < m_pages.size(); ++i)
-        skin::drawTab(dc, tabRect(i), i == m_selected, m_pages[i].caption,
-                      m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    skin::fillSolid(dc, {0, 0, r.right, kTabStripHeight}, skin::kFrame);
+    // The pages' border runs under the tabs; the shown tab opens onto its page.
+    skin::fillSolid(dc, {0, kTabStripHeight, r.right, kTabStripHeight + 1}, RGB(0, 0, 0));
+    const auto font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        const RECT tab = tabRect(i);
+        skin::drawTab(dc, tab, i == m_selected, m_pages[i].caption, font);
+        if (focused && i == m_selected) {
+            RECT focus{tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 3};
+            SetTextColor(dc, RGB(0, 0, 0));
+            SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+            DrawFocusRect(dc, &focus);
+        }
+    }
+}
+
+LRESULT PageControl::TabStrip::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        m_owner.paintTabs(dc, GetFocus() == hwnd());
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: invalidate(); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+        if (wp == VK_LEFT && m_owner.m_selected > 0) m_owner.select(m_owner.m_selected - 1);
+        if (wp == VK_RIGHT) m_owner.select(m_owner.m_selected + 1);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        for (std::size_t i = 0; i < m_owner.m_pages.size(); ++i) {
+            const RECT tab = m_owner.tabRect(i);
+            if (PtInRect(&tab, p)) m_owner.select(i);
+        }
+        return 0;
+    }
+    }
+    return defaultProc(msg, wp, lp);
 }
 
 LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -133,7 +168,11 @@ LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd(), &ps);
-        paint(dc);
+        RECT r;
+        GetClientRect(hwnd(), &r);
+        skin::fillSolid(dc, r, skin::kFrame);
+        if (r.right > 0 && r.bottom > kTabStripHeight)
+            skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
         EndPaint(hwnd(), &ps);
         return 0;
     }
@@ -142,14 +181,6 @@ LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         layoutPages();
         invalidate();
         return 0;
-    case WM_LBUTTONDOWN: {
-        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        for (std::size_t i = 0; i < m_pages.size(); ++i) {
-            const RECT tab = tabRect(i);
-            if (PtInRect(&tab, p)) select(i);
-        }
-        return 0;
-    }
     }
     return defaultProc(msg, wp, lp);
 }

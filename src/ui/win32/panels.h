@@ -13,7 +13,8 @@ namespace pellmora::ui::win32 {
 // arrow keys go into its children.
 class Panel : public Control {
 public:
-    void create(HWND parent, DWORD extraStyle = 0);
+    // A panel that Tab doesn't enter keeps its controls out of the keyboard order.
+    void create(HWND parent, bool tabIntoChildren = true);
     // Called with the panel's new client size.
     std::function<void(int width, int height)> onResize;
 
@@ -22,7 +23,8 @@ protected:
 };
 
 // Tabs at the top from 10 pixels in, one page shown at a time, and only the page shown
-// enabled; a black border around the pages.
+// enabled; a black border around the pages. The tab strip takes the focus in its turn
+// before the page's controls; the arrow keys then pick a tab.
 class PageControl : public Control {
 public:
     void create(HWND parent);
@@ -32,7 +34,7 @@ public:
     void setFont(HFONT font);
     void select(std::size_t index);
     std::size_t selected() const { return m_selected; }
-    // Places the pages under the tab strip.
+    // Places the tab strip, and the pages under it.
     void layoutPages();
     RECT tabRect(std::size_t index) const;
 
@@ -40,12 +42,24 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void paint(HDC dc);
+    class TabStrip : public Control {
+    public:
+        explicit TabStrip(PageControl& owner) : m_owner(owner) {}
+
+    protected:
+        LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    private:
+        PageControl& m_owner;
+    };
+
+    void paintTabs(HDC dc, bool focused);
 
     struct Page {
         Panel* panel;
         std::wstring caption;
     };
+    TabStrip m_strip{*this};
     std::vector<Page> m_pages;
     std::size_t m_selected = 0;
     HFONT m_font = nullptr;
@@ -58,6 +72,9 @@ public:
     void create(HWND parent);
     // The new left edge the drag asks for, in the parent's coordinates.
     std::function<void(int left)> onMoved;
+    // Shut at the frame's left edge, the splitter is above the resize grip there, so the
+    // pages can be dragged out again.
+    bool underResizeGrips() const override { return false; }
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;

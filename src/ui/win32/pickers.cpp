@@ -13,7 +13,7 @@
 namespace pellmora::ui::win32 {
 
 namespace {
-constexpr int kDriveItemHeight = 13; // with the box's edges, the picker is 19 high
+constexpr int kDriveItemHeight = 13; // rows of the dropped-down list
 constexpr int kFolderItemHeight = 16;
 constexpr int kIndent = 8;
 constexpr int kDropDownHeight = 200;
@@ -34,15 +34,48 @@ void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
     RECT dropped = bounds;
     dropped.bottom = dropped.top + kDropDownHeight;
     Control::create({parent, WC_COMBOBOXW,
-                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, dropped,
-                     id});
-    SendMessageW(hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kDriveItemHeight);
+                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST |
+                         CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                     0, dropped, id});
+    m_height = bounds.bottom - bounds.top;
+    fitHeight();
     for (const auto& volume : platform::listVolumes()) {
         m_roots.push_back(volume.root);
         const std::wstring text = displayText(platform::volumeItemText(volume));
         SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     showDriveOf(platform::currentDirectory());
+}
+
+void DriveComboBox::fitHeight() {
+    // The box is as high as designed: the text field takes what the edges leave. The
+    // system adds edges of its own choosing, so the field is corrected until it fits.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT box;
+        GetWindowRect(hwnd(), &box);
+        const int off = m_height - static_cast<int>(box.bottom - box.top);
+        if (off == 0) return;
+        const auto field = SendMessageW(hwnd(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        SendMessageW(hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                     std::max<LPARAM>(1, field + off));
+    }
+}
+
+LRESULT DriveComboBox::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = defaultProc(msg, wp, lp);
+    if (msg == WM_PAINT) {
+        // The skin's single blue edge in place of the system's sunken one.
+        HDC dc = GetDC(hwnd());
+        RECT r;
+        GetClientRect(hwnd(), &r);
+        skin::frame(dc, r, skin::kDeepBlue);
+        InflateRect(&r, -1, -1);
+        skin::frame(dc, r, GetSysColor(COLOR_WINDOW));
+        ReleaseDC(hwnd(), dc);
+    }
+    // A new font sets the field's height from the font again.
+    if (msg == WM_SETFONT) fitHeight();
+    return result;
 }
 
 std::string DriveComboBox::drive() const {
@@ -58,11 +91,41 @@ void DriveComboBox::showDriveOf(const std::string& path) {
                  it == m_roots.end() ? static_cast<WPARAM>(-1) : it - m_roots.begin(), 0);
 }
 
-bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
-    if (msg != WM_COMMAND || HIWORD(wp) != CBN_SELCHANGE) return false;
-    if (onChange) onChange();
-    result = 0;
-    return true;
+bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (HIWORD(wp) != CBN_SELCHANGE) return false;
+        if (onChange) onChange();
+        result = 0;
+        return true;
+    case WM_DRAWITEM: {
+        // Drawn by the program, so the box keeps its designed height whatever the font.
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        const bool selected = item->itemState & ODS_SELECTED;
+        skin::fillSolid(item->hDC, item->rcItem,
+                        GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        if (item->itemID != static_cast<UINT>(-1)) {
+            const auto length = SendMessageW(hwnd(), CB_GETLBTEXTLEN, item->itemID, 0);
+            std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+            SendMessageW(hwnd(), CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text.data()));
+            text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+            skin::drawText(
+                item->hDC,
+                {item->rcItem.left + 2, item->rcItem.top, item->rcItem.right, item->rcItem.bottom},
+                text, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        }
+        if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
+        result = TRUE;
+        return true;
+    }
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = kDriveItemHeight;
+        result = TRUE;
+        return true;
+    }
+    return false;
 }
 
 // --- DirectoryListBox ----------------------------------------------------------------------
@@ -167,7 +230,9 @@ void Edit::create(HWND parent, int id, const RECT& bounds, DWORD style) {
 }
 
 LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg != WM_NCPAINT) return defaultProc(msg, wp, lp);
+    // The skin's blue edge over whatever edge the system's theme draws, with the frame or
+    // the text.
+    if (msg != WM_NCPAINT && msg != WM_PAINT) return defaultProc(msg, wp, lp);
     const LRESULT result = defaultProc(msg, wp, lp);
     HDC dc = GetWindowDC(hwnd());
     RECT r;

@@ -22,8 +22,14 @@ public:
 
     bool onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
+protected:
+    LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
+    void fitHeight();
+
     std::vector<std::string> m_roots;
+    int m_height = 0; // as designed
 };
 
 // The folders from the root down to the current one, then its sub-folders. Opening a row

@@ -64,8 +64,7 @@ CheckList& TFTamrix::listBox(List list) {
 }
 
 void TFTamrix::listChanged(List list) { listBox(list).refresh(); }
-// The list's own timer shows appends a few times a second: nothing to do per entry.
-void TFTamrix::listAppended(List) {}
+void TFTamrix::listAppended(List list) { listBox(list).appended(); }
 
 std::string TFTamrix::currentFolder() { return DirectoryListBox1.directory(); }
 

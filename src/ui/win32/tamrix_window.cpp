@@ -10,6 +10,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pellmora::ui::win32 {
@@ -125,7 +126,9 @@ void TFTamrix::createComponents() {
     MBat.setText(script);
 
     suiCheckListBox1.create(frame, true);
-    suiImagePanel2.create(frame);
+    // Tab passes the product page pane by: a pane without a page would hold the focus
+    // unseen.
+    suiImagePanel2.create(frame, false);
     suiCheckListBox2.create(frame, false);
     suiPageControl1.create(frame);
     suiTabSheet1.create(suiPageControl1.hwnd());
@@ -282,6 +285,31 @@ void TFTamrix::showWindowMenu() {
     if (command) PostMessageW(hwnd(), WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }
 
+void TFTamrix::pressCaption(POINT screen) {
+    m_captionPressed = true;
+    m_captionDragging = false;
+    m_captionPress = screen;
+    RECT window;
+    GetWindowRect(hwnd(), &window);
+    m_dragOffset = {screen.x - window.left, screen.y - window.top};
+    SetCapture(hwnd());
+}
+
+void TFTamrix::dragCaption(POINT screen) {
+    if (!m_captionDragging) {
+        if (std::abs(screen.x - m_captionPress.x) < GetSystemMetrics(SM_CXDRAG) &&
+            std::abs(screen.y - m_captionPress.y) < GetSystemMetrics(SM_CYDRAG))
+            return;
+        // A maximised window stays where it is.
+        if (IsZoomed(hwnd())) return;
+        m_captionDragging = true;
+    }
+    // The window follows the pointer itself: a move handed to the window manager can
+    // start after the button is already up, and then waits for a click of its own.
+    SetWindowPos(hwnd(), nullptr, screen.x - m_dragOffset.x, screen.y - m_dragOffset.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TFTamrix::showLanguageMenu(LPARAM screenPoint) {
     POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     if (screenPoint == -1) { // from the keyboard: at the control with the focus
@@ -341,13 +369,47 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCHITTEST: return hitTest({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_NCLBUTTONDOWN:
+        if (wp == HTCAPTION) {
+            pressCaption({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
         if (wp == HTSYSMENU) {
             // The menu waits for the double-click time: a second click closes the window.
             SetTimer(hwnd(), kIconClickTimer, GetDoubleClickTime(), nullptr);
             return 0;
         }
         break;
+    case WM_MOUSEMOVE:
+        if (m_captionPressed) {
+            POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            ClientToScreen(hwnd(), &at);
+            dragCaption(at);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (m_captionPressed) {
+            m_captionPressed = false;
+            m_captionDragging = false;
+            if (msg == WM_LBUTTONUP) ReleaseCapture();
+        }
+        return 0;
+    case WM_NCRBUTTONDOWN:
+        // The title bar's right button belongs to the language menu, not the system's.
+        if (wp == HTCAPTION || wp == HTSYSMENU) return 0;
+        break;
+    case WM_NCRBUTTONUP:
+        if (wp == HTCAPTION || wp == HTSYSMENU) {
+            showLanguageMenu(lp);
+            return 0;
+        }
+        break;
     case WM_NCLBUTTONDBLCLK:
+        if (wp == HTCAPTION) {
+            m_captionPressed = false;
+            PostMessageW(hwnd(), WM_SYSCOMMAND, IsZoomed(hwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
+            return 0;
+        }
         if (wp == HTSYSMENU) {
             KillTimer(hwnd(), kIconClickTimer);
             PostMessageW(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -355,7 +417,7 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_SYSCOMMAND:
-        // A maximised window stays where it is.
+        // A maximised window stays where it is (the window menu's Move).
         if ((wp & 0xFFF0) == SC_MOVE && IsZoomed(hwnd())) return 0;
         break;
     case WM_TIMER:

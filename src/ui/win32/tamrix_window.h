@@ -95,6 +95,10 @@ private:
     void paintFrame(HDC dc);
     LRESULT hitTest(POINT screen) const;
     void showWindowMenu();
+    // A press on the caption: the move starts once the pointer moves with the button down,
+    // so a double-click stays the window's.
+    void pressCaption(POINT screen);
+    void dragCaption(POINT screen);
     void showLanguageMenu(LPARAM screenPoint);
     void onCommand(int id);
     CheckList& listBox(List list);
@@ -133,6 +137,10 @@ private:
     std::array<BorderLine, 4> m_border;
     std::wstring m_caption;
     int m_pageWidth;
+    bool m_captionPressed = false;
+    bool m_captionDragging = false;
+    POINT m_captionPress{};
+    POINT m_dragOffset{}; // from the window's corner to the pointer
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     // The window's font as designed, the design's list and tab font, the title font,

@@ -1,0 +1,198 @@
+// The native window under Wine: its controls where the layout puts them, the product pane's
+// use of the browser port (with a fake browser in place of the system's control), the
+// general error display and the deferred close.
+#include "lang/language.h"
+#include "lang/rows.h"
+#include "lang/settings_keys.h"
+#include "lang/settings_store.h"
+#include "ui/win32/tamrix_window.h"
+#include "ui/window_layout.h"
+
+#include "core/layout_print.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellmora::ui::win32 {
+namespace {
+
+// What the window did to its browser, kept by the test while the window owns the fake.
+struct BrowserLog {
+    std::vector<std::string> navigations;
+    std::vector<bool> scrolls;
+    RECT bounds{};
+    bool busy = false;
+    bool refuse = false;
+    WebBrowser* browser = nullptr;
+};
+
+class FakeBrowser final : public WebBrowser {
+public:
+    explicit FakeBrowser(BrowserLog& log) : m_log(log) { log.browser = this; }
+    ~FakeBrowser() override { m_log.browser = nullptr; }
+    void Navigate(std::string_view url) override {
+        if (m_log.refuse) throw std::runtime_error("The browser refused the address");
+        m_log.navigations.emplace_back(url);
+    }
+    bool Busy() override { return m_log.busy; }
+    void setPageScroll(bool on) override { m_log.scrolls.push_back(on); }
+    void setBounds(const RECT& bounds) override { m_log.bounds = bounds; }
+
+private:
+    BrowserLog& m_log;
+};
+
+TFTamrix::Options withBrowser(BrowserLog& log) {
+    TFTamrix::Options options;
+    options.makeBrowser = [&log](HWND) { return std::make_unique<FakeBrowser>(log); };
+    options.quitOnClose = false;
+    return options;
+}
+
+// The language the window starts in, stored as a user's earlier pick.
+void storeLanguage(std::int32_t base) {
+    lang::WriteRegString(std::string(lang::kLanguageValue), std::to_string(base),
+                         std::string(lang::kLanguageKey));
+}
+
+layout::Rect inFrame(const TFTamrix& w, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, w.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void expectRegions(const TFTamrix& w, layout::Size size) {
+    const layout::Regions r = layout::frameRegions(size, w.pageWidth());
+    EXPECT_EQ(inFrame(w, w.suiImagePanel1.hwnd()), r.commandBar);
+    EXPECT_EQ(inFrame(w, w.suiPageControl1.hwnd()), r.pageControl);
+    EXPECT_EQ(inFrame(w, w.Splitter1.hwnd()), r.splitter);
+    EXPECT_EQ(inFrame(w, w.suiCheckListBox1.hwnd()), r.foundList);
+    EXPECT_EQ(inFrame(w, w.suiImagePanel2.hwnd()), r.productPane);
+    EXPECT_EQ(inFrame(w, w.StatusBar1.hwnd()), r.statusBar);
+    EXPECT_EQ(inFrame(w, w.suiScrollBar1.hwnd()), layout::listScrollBar(r.foundList));
+}
+
+TEST(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    RECT window;
+    GetWindowRect(w.hwnd(), &window);
+    EXPECT_EQ((layout::Rect{window.left, window.top, window.right - window.left,
+                            window.bottom - window.top}),
+              layout::kWindow);
+    expectRegions(w, {746, 529});
+    using layout::BarControl;
+    const std::pair<const Control*, BarControl> bar[] = {
+        {&w.DriveComboBox1, BarControl::DriveComboBox1}, {&w.eFileType, BarControl::eFileType},
+        {&w.suiButton2, BarControl::suiButton2},         {&w.suiButton4, BarControl::suiButton4},
+        {&w.suiButton3, BarControl::suiButton3},         {&w.suiButton5, BarControl::suiButton5},
+        {&w.suiButton1, BarControl::suiButton1},         {&w.suiButton6, BarControl::suiButton6}};
+    for (const auto& [control, which] : bar) {
+        layout::Rect at = inFrame(w, control->hwnd());
+        at.top -= layout::kTitleHeight;
+        layout::Rect designed = layout::commandBarControl(which);
+        // The system's combo box is at least as high as its font needs: 21 pixels for the
+        // 9-point interface font under Wine, against 19 designed for an 11-pixel one.
+        if (which == BarControl::DriveComboBox1 && at.height > designed.height && at.height <= 22)
+            designed.height = at.height;
+        EXPECT_EQ(at, designed) << static_cast<int>(which);
+    }
+    for (HWND hidden : {w.MBat.hwnd(), w.suiCheckListBox2.hwnd()})
+        EXPECT_FALSE(GetWindowLongW(hidden, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(inFrame(w, w.suiTabSheet1.hwnd()).width, 275);
+
+    SetWindowPos(w.hwnd(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+    expectRegions(w, {1000, 700});
+    // The command bar's controls stay where they are.
+    EXPECT_EQ(inFrame(w, w.suiButton6.hwnd()).left,
+              layout::commandBarControl(BarControl::suiButton6).left);
+    w.moveSplitter(20);
+    EXPECT_EQ(w.pageWidth(), 0);
+    expectRegions(w, {1000, 700});
+    w.moveSplitter(150);
+    EXPECT_EQ(w.pageWidth(), 150);
+    expectRegions(w, {1000, 700});
+
+    SetWindowPos(w.hwnd(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(w.hwnd(), &window);
+    EXPECT_EQ(window.right - window.left, layout::kMinimumSize.width);
+    EXPECT_EQ(window.bottom - window.top, layout::kMinimumSize.height);
+}
+
+TEST(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
+    storeLanguage(lang::kEnglish);
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    lang::LangBase = lang::kEnglish;
+    ASSERT_EQ(log.navigations, (std::vector<std::string>{lang::LangText(lang::Row::ProductPage)}));
+    EXPECT_EQ(log.navigations[0].substr(log.navigations[0].size() - 5), "&L=en");
+    // The browser fills its pane.
+    EXPECT_EQ(log.bounds.right - log.bounds.left, 746);
+    EXPECT_EQ(log.bounds.bottom - log.bounds.top, layout::kProductPaneHeight);
+    // A switch of language doesn't reload the pane.
+    w.N3Click();
+    EXPECT_EQ(log.navigations.size(), 1u);
+}
+
+TEST(Win32Window, ACompletedDocumentLosesItsScrollBarsOnlyOnceTheBrowserIsIdle) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    ASSERT_NE(log.browser, nullptr);
+    log.busy = true; // a frame of a page still loading
+    log.browser->DocumentComplete();
+    EXPECT_TRUE(log.scrolls.empty());
+    log.busy = false;
+    log.browser->DocumentComplete();
+    EXPECT_EQ(log.scrolls, (std::vector<bool>{false}));
+}
+
+TEST(Win32Window, ARefusedNavigationEndsTheStartUpThereAndShowsItsMessage) {
+    BrowserLog log;
+    log.refuse = true;
+    TFTamrix w(withBrowser(log));
+    EXPECT_EQ(w.statusText(), L"The browser refused the address");
+    // The built-in masks' flags come after the navigation: none is set.
+    for (std::size_t i = 0; i < w.controller().builtinMaskCount(); ++i)
+        EXPECT_FALSE(w.controller().builtinMaskChecked(i)) << i;
+}
+
+TEST(Win32Window, WithoutABrowserControlThePaneStaysBlankAndTheStartUpGoesOn) {
+    TFTamrix::Options options;
+    options.makeBrowser = [](HWND) { return std::unique_ptr<WebBrowser>(); };
+    options.quitOnClose = false;
+    TFTamrix w(options);
+    EXPECT_EQ(w.WebBrowser2, nullptr);
+    EXPECT_EQ(w.statusText(), L"");
+    EXPECT_TRUE(w.controller().builtinMaskChecked(1));
+    w.WebBrowser2DocumentComplete(); // nothing to ask: no error either
+    EXPECT_EQ(w.statusText(), L"");
+}
+
+TEST(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    w.suiButton2.onClick = [] { throw std::runtime_error("Cannot create file \"Del.bat\""); };
+    SendMessageW(w.suiButton2.hwnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(w.statusText(), L"Cannot create file \"Del.bat\"");
+    EXPECT_TRUE(IsWindow(w.hwnd()));
+}
+
+TEST(Win32Window, ACloseDuringAHandlerWaitsForTheOutermostHandlerToReturn) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    bool stayed = false;
+    w.controller().runHandler([&] {
+        w.controller().runHandler([&] { SendMessageW(w.hwnd(), WM_CLOSE, 0, 0); });
+        stayed = IsWindow(w.hwnd());
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(IsWindow(w.hwnd()));
+}
+
+} // namespace
+} // namespace pellmora::ui::win32
