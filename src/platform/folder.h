@@ -7,6 +7,7 @@
 #include "platform/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ private:
     std::vector<Item> m_items;
 };
 
+// An entry costs microseconds to list (under Wine about ten), so a batch is a few
+// milliseconds.
+inline constexpr std::size_t kFolderReadBatch = 512;
+
 class Folder {
 public:
     // Opens a folder named by a full path (the top of a walk). Links in the path are
@@ -70,8 +75,10 @@ public:
     Result<Folder> openChild(std::string_view name, bool stayOnVolume) const;
 
     // Reads every entry once. An error part-way keeps what was read before it and
-    // reports the system's reason.
-    Status read(FolderEntries& out) const;
+    // reports the system's reason. betweenBatches, when set, is called after every
+    // kFolderReadBatch entries, so a window can take its input while a huge folder is
+    // listed; a smaller folder is read without a call.
+    Status read(FolderEntries& out, const std::function<void()>& betweenBatches = {}) const;
 
     Folder(Folder&&) noexcept;
     Folder& operator=(Folder&&) noexcept;

@@ -121,8 +121,10 @@ void Walker::reportError(const std::string& path, const platform::SystemError& e
 
 void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& dir) {
     FolderEntries entries;
-    // What was read before an error is still searched.
-    if (auto read = dir.read(entries); !read) reportError(folder, read.error());
+    // What was read before an error is still searched. A huge folder's listing takes long
+    // enough under some systems that the window dispatches between its batches.
+    if (auto read = dir.read(entries, [this] { m_host.processPendingEvents(); }); !read)
+        reportError(folder, read.error());
     searchFolder(folder, entries);
     PathBuffer path(folder);
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {

@@ -1,6 +1,7 @@
 #include "search/walk.h"
 
 #include "fake_search_host.h"
+#include "platform/folder.h"
 #include "search/builtin_masks.h"
 #include "test_tree.h"
 
@@ -51,6 +52,19 @@ TEST(SearchFolder, ExactSequenceOfStatusTextsAppendsAndDispatches) {
                             "status " + at("a.tmp"),
                             "append " + at("a.tmp"),
                         }));
+}
+
+TEST(SearchFolder, AHugeFolderIsListedWithDispatchesBetweenItsBatches) {
+    TempTree tree;
+    const std::size_t files = 3 * platform::kFolderReadBatch + 1;
+    for (std::size_t i = 0; i < files; ++i) tree.makeFile("f" + std::to_string(i) + ".txt");
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    host.builtins.clear();
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    // One dispatch after each whole batch, before the folder's first mask.
+    EXPECT_EQ(host.log,
+              (Log{"events", "events", "events", "status " + tree.path("*.tmp"), "events"}));
 }
 
 TEST(SearchFolder, TypedMaskTextIsTrimmedAndSplitWithEmptyPiecesKept) {

@@ -219,13 +219,14 @@ Result<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const
     return Folder(std::make_unique<Native>(Native{std::move(node)}));
 }
 
-Status Folder::read(FolderEntries& out) const {
+Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatches) const {
     out.clear();
     const int fd = handleOf(*m_native->node);
     if (fd < 0) return lastSystemError();
     if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return lastSystemError();
     m_native->readBefore = true;
     alignas(LinuxDirent64) char buffer[64 * 1024];
+    std::size_t inBatch = 0;
     for (;;) {
         const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
         if (n == 0) return {};
@@ -236,6 +237,10 @@ Status Folder::read(FolderEntries& out) const {
             const char* name = entry->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
             out.add(name, entryFlags(fd, name, entry->d_type));
+            if (++inBatch == kFolderReadBatch && betweenBatches) {
+                inBatch = 0;
+                betweenBatches();
+            }
         }
     }
 }

@@ -92,7 +92,7 @@ Result<Folder> Folder::openChild(std::string_view name, bool) const {
     return Folder(std::move(*native));
 }
 
-Status Folder::read(FolderEntries& out) const {
+Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatches) const {
     out.clear();
     WIN32_FIND_DATAW data;
     HANDLE find = std::exchange(m_native->pending, INVALID_HANDLE_VALUE);
@@ -107,9 +107,14 @@ Status Folder::read(FolderEntries& out) const {
             return error;
         }
     }
+    std::size_t inBatch = 0;
     do {
         if (!isDotEntry(data.cFileName))
             out.add(win32::toUtf8(data.cFileName), entryFlags(data.dwFileAttributes));
+        if (++inBatch == kFolderReadBatch && betweenBatches) {
+            inBatch = 0;
+            betweenBatches();
+        }
     } while (::FindNextFileW(find, &data));
     const SystemError ended = lastSystemError();
     ::FindClose(find);
