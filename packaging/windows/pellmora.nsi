@@ -1,4 +1,4 @@
-; The Windows installer: the program in the user's own programs folder (no administrator
+; The Windows installer: the programs in the user's own programs folder (no administrator
 ; rights needed), a Start-menu entry, and an uninstaller listed in Apps and Features that
 ; removes exactly what this installer put in place. The user's settings stay.
 ;   makensis -DARCH=win32|win64 -DSTAGE=<folder with the files> -DOUTFILE=<installer>
@@ -32,6 +32,7 @@ UninstPage instfiles
 Section
     SetShellVarContext current
     SetOutPath "$INSTDIR"
+    File "${STAGE}\Pellmora.exe"
     File "${STAGE}\pellmora-scan.exe"
     File "${STAGE}\README.txt"
     File "${STAGE}\LICENSE.txt"
@@ -41,6 +42,7 @@ Section
     ; with the program on its PATH and its usage shown.
     SetOutPath "$PROFILE"
     CreateDirectory "${MENU_FOLDER}"
+    CreateShortcut "${MENU_FOLDER}\Pellmora.lnk" "$INSTDIR\Pellmora.exe"
     CreateShortcut "${MENU_FOLDER}\Pellmora scan.lnk" "$SYSDIR\cmd.exe" \
         '/k set "PATH=$INSTDIR;%PATH%" && pellmora-scan --help' "$INSTDIR\pellmora-scan.exe" 0
     CreateShortcut "${MENU_FOLDER}\Uninstall Pellmora.lnk" "$INSTDIR\Uninstall.exe"
@@ -60,9 +62,11 @@ SectionEnd
 ; the desktop shortcut the window writes are the user's and stay.
 Section "Uninstall"
     SetShellVarContext current
+    Delete "${MENU_FOLDER}\Pellmora.lnk"
     Delete "${MENU_FOLDER}\Pellmora scan.lnk"
     Delete "${MENU_FOLDER}\Uninstall Pellmora.lnk"
     RMDir "${MENU_FOLDER}"
+    Delete "$INSTDIR\Pellmora.exe"
     Delete "$INSTDIR\pellmora-scan.exe"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"
