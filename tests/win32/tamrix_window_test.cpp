@@ -46,6 +46,17 @@ private:
     BrowserLog& m_log;
 };
 
+// Wine makes windows only with a display driver: X11 on a display, or its null driver.
+class Win32Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        if (!probe) GTEST_SKIP() << "no window can be made here: no display driver";
+        DestroyWindow(probe);
+    }
+};
+
 TFTamrix::Options withBrowser(BrowserLog& log) {
     TFTamrix::Options options;
     options.makeBrowser = [&log](HWND) { return std::make_unique<FakeBrowser>(log); };
@@ -77,7 +88,7 @@ void expectRegions(const TFTamrix& w, layout::Size size) {
     EXPECT_EQ(inFrame(w, w.suiScrollBar1.hwnd()), layout::listScrollBar(r.foundList));
 }
 
-TEST(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
+TEST_F(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));
     RECT window;
@@ -124,7 +135,7 @@ TEST(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
     EXPECT_EQ(window.bottom - window.top, layout::kMinimumSize.height);
 }
 
-TEST(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
+TEST_F(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
     storeLanguage(lang::kEnglish);
     BrowserLog log;
     TFTamrix w(withBrowser(log));
@@ -139,7 +150,7 @@ TEST(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
     EXPECT_EQ(log.navigations.size(), 1u);
 }
 
-TEST(Win32Window, ACompletedDocumentLosesItsScrollBarsOnlyOnceTheBrowserIsIdle) {
+TEST_F(Win32Window, ACompletedDocumentLosesItsScrollBarsOnlyOnceTheBrowserIsIdle) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));
     ASSERT_NE(log.browser, nullptr);
@@ -151,7 +162,7 @@ TEST(Win32Window, ACompletedDocumentLosesItsScrollBarsOnlyOnceTheBrowserIsIdle) 
     EXPECT_EQ(log.scrolls, (std::vector<bool>{false}));
 }
 
-TEST(Win32Window, ARefusedNavigationEndsTheStartUpThereAndShowsItsMessage) {
+TEST_F(Win32Window, ARefusedNavigationEndsTheStartUpThereAndShowsItsMessage) {
     BrowserLog log;
     log.refuse = true;
     TFTamrix w(withBrowser(log));
@@ -161,7 +172,7 @@ TEST(Win32Window, ARefusedNavigationEndsTheStartUpThereAndShowsItsMessage) {
         EXPECT_FALSE(w.controller().builtinMaskChecked(i)) << i;
 }
 
-TEST(Win32Window, WithoutABrowserControlThePaneStaysBlankAndTheStartUpGoesOn) {
+TEST_F(Win32Window, WithoutABrowserControlThePaneStaysBlankAndTheStartUpGoesOn) {
     TFTamrix::Options options;
     options.makeBrowser = [](HWND) { return std::unique_ptr<WebBrowser>(); };
     options.quitOnClose = false;
@@ -173,7 +184,7 @@ TEST(Win32Window, WithoutABrowserControlThePaneStaysBlankAndTheStartUpGoesOn) {
     EXPECT_EQ(w.statusText(), L"");
 }
 
-TEST(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
+TEST_F(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));
     w.suiButton2.onClick = [] { throw std::runtime_error("Cannot create file \"Del.bat\""); };
@@ -182,7 +193,7 @@ TEST(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
     EXPECT_TRUE(IsWindow(w.hwnd()));
 }
 
-TEST(Win32Window, ACloseDuringAHandlerWaitsForTheOutermostHandlerToReturn) {
+TEST_F(Win32Window, ACloseDuringAHandlerWaitsForTheOutermostHandlerToReturn) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));
     bool stayed = false;
