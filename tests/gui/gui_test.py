@@ -469,20 +469,9 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_no_scaling_on_a_high_dpi_screen, case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
-# Where the Windows window is known to differ, its case is expected to fail, with the reason.
-EXPECTED_FAILURES = {"win32": {
-    case_splitter_closes_and_opens_again:
-        "closed, the splitter lies under the window's left resize grip: a drag there resizes "
-        "the window instead of opening the pages again",
-    case_title_bar_double_clicks:
-        "a double-click on the caption doesn't maximise under Wine and openbox (the maximise "
-        "button does); the first press seems to start the window manager's move, which takes "
-        "the second",
-    case_right_click_on_the_title_bar:
-        "a right-click on the title bar opens no language menu (elsewhere in the window it does)",
-    case_tab_order:
-        "the page tabs show no focus, and Tab from Clear system shows none on the found-files list",
-}}
+# Where a window is known to differ, by window kind: case -> why. Such a case still runs and
+# is expected to fail; one that passes says so.
+EXPECTED_FAILURES = {"win32": {}}
 
 
 class Run:
