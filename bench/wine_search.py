@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "gui"))
 sys.path.insert(0, HERE)
 from wm_ping import PingProbe  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
-from xvfb_search import main_thread_ns, timed_find, wait_idle  # noqa: E402
+from xvfb_search import main_thread_ns, main_window, timed_find, wait_idle  # noqa: E402
 
 SEARCH = (313, 55)  # the Search button, in window coordinates
 
@@ -84,12 +84,7 @@ class Window:
         self.server = wineserver_pid()
 
     def _find(self):
-        if self.process.poll() is not None:
-            raise RuntimeError("Pellmora.exe ended at start with status %s" % self.process.returncode)
-        out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                          "--name", "Pellmora"], check=False)
-        ids = out.split()
-        return ids[0] if ids else None
+        return main_window(self.x, self.process, "Pellmora.exe")
 
     def search(self):
         """Clicks Search; its figures once the window is idle again."""

@@ -78,6 +78,17 @@ def wait_idle(pid, since, timeout=600):
             raise RuntimeError("the window stayed busy for %d s" % timeout)
 
 
+def main_window(x, process, program):
+    """The program's main window once it shows, else None; fails if the program ended. By
+    its title: the Qt window's product pane has a native window of its own."""
+    if process.poll() is not None:
+        raise RuntimeError("%s ended at start with status %s" % (program, process.returncode))
+    out = x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", "Pellmora"],
+                check=False)
+    ids = out.split()
+    return ids[0] if ids else None
+
+
 class Program:
     def __init__(self, x, pellmora, tree, scratch, user):
         env = x.program_environment(scratch)
@@ -96,13 +107,7 @@ class Program:
         wait_idle(self.process.pid, time.perf_counter())
 
     def _find(self):
-        if self.process.poll() is not None:
-            raise RuntimeError("pellmora ended at start with status %s" % self.process.returncode)
-        # By its title: the product pane has a native window of its own.
-        out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                          "--name", "Pellmora"], check=False)
-        ids = out.split()
-        return ids[0] if ids else None
+        return main_window(self.x, self.process, "pellmora")
 
     def search(self):
         left, top, _, _ = self.x.geometry(self.id)
