@@ -189,7 +189,7 @@ def main():
         # Again, inside a throw-away prefix of our own.
         scratch = tempfile.mkdtemp(prefix="pellmora-wbench-")
         script = ('. "$1/scripts/wine-prefix" && trap wine_prefix_stop EXIT && wine_prefix_start "$2" && '
-                  'wine_prefix_use_display && python3 "${@:3}"')
+                  'python3 "${@:3}"')
         try:
             return subprocess.run(["bash", "-c", script, "_", ROOT, scratch, os.path.abspath(__file__)]
                                   + sys.argv[1:]).returncode

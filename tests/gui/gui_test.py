@@ -142,6 +142,15 @@ class Window:
                 return now
         raise Failure("the window kept changing for %d s" % timeout)
 
+    def changed(self, before, region=None, timeout=10):
+        """The settled picture once it differs from `before`, or the same picture when
+        nothing changed for `timeout` seconds: a busy machine may act on input later than
+        a settle's quiet time."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.shot(region).rgb == before.rgb:
+            time.sleep(0.1)
+        return self.settled(region)
+
     def stored_language(self):
         return self.program.stored_language(self.scratch)
 
@@ -206,7 +215,7 @@ def case_found_list_scrolls_with_wheel_arrows_and_track(run):
         before = w.settled(list_area)
         action()
         w.park_pointer()
-        shift = rows_moved(before, w.settled(list_area))
+        shift = rows_moved(before, w.changed(before, list_area))
         check(shift is not None, "the list changed but didn't scroll")
         return shift
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,12 +48,17 @@ private:
 };
 
 // Wine makes windows only with a display driver: X11 on a display, or its null driver.
+// Where a run arranges one (PELLMORA_WINDOWS_REQUIRED), a missing driver is a failure.
 class Win32Window : public ::testing::Test {
 protected:
     void SetUp() override {
         HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
-        if (!probe) GTEST_SKIP() << "no window can be made here: no display driver";
+        if (!probe) {
+            if (std::getenv("PELLMORA_WINDOWS_REQUIRED"))
+                FAIL() << "no window can be made: no display driver";
+            GTEST_SKIP() << "no window can be made here: no display driver";
+        }
         DestroyWindow(probe);
     }
 };
