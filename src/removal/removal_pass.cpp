@@ -47,10 +47,7 @@ void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover) {
         }
         host.processPendingEvents();
     }
-    // The texts travel one by one, so a name holding a line break stays one entry.
-    host.clearFound();
-    const std::size_t stays = host.scratchCount();
-    for (std::size_t i = 0; i < stays; ++i) host.appendFound(host.scratchText(i));
+    host.foundFromScratch();
     host.clearScratch();
     if (mode == RemovalMode::All) host.setDeleteAllEnabled(true);
 }

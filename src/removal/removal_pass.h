@@ -17,12 +17,11 @@ public:
     // Both throw when index lies past the list's current end.
     virtual std::string foundText(std::size_t index) = 0;
     virtual bool foundChecked(std::size_t index) = 0;
-    virtual void clearFound() = 0;
-    virtual void appendFound(std::string_view text) = 0;
     virtual void clearScratch() = 0;
     virtual void appendScratch(std::string_view text) = 0;
-    virtual std::size_t scratchCount() = 0;
-    virtual std::string scratchText(std::size_t index) = 0;
+    // The found list becomes the scratch list's entries, one for one (a name holding a
+    // line break stays one entry), each unchecked.
+    virtual void foundFromScratch() = 0;
     virtual void setStatus(std::string_view text) = 0;
     virtual void processPendingEvents() = 0;
     virtual void setDeleteAllEnabled(bool enabled) = 0;

@@ -76,12 +76,9 @@ public:
     std::size_t foundCount() override { return m_found.size(); }
     std::string foundText(std::size_t index) override { return std::string(m_found.at(index)); }
     bool foundChecked(std::size_t index) override;
-    void clearFound() override { m_found.clear(); }
-    void appendFound(std::string_view text) override { m_found.append(text); }
     void clearScratch() override { m_scratch.clear(); }
     void appendScratch(std::string_view text) override { m_scratch.append(text); }
-    std::size_t scratchCount() override { return m_scratch.size(); }
-    std::string scratchText(std::size_t index) override { return std::string(m_scratch.at(index)); }
+    void foundFromScratch() override { m_found.assignShared(m_scratch); }
     void setStatus(std::string_view text) override { m_output.line(text); }
     void processPendingEvents() override;
     void setDeleteAllEnabled(bool) override {}

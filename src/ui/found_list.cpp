@@ -1,6 +1,7 @@
 #include "ui/found_list.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace pellmora::ui {
@@ -93,6 +94,26 @@ void FoundList::appendShared(const FoundList& source, std::size_t index) {
     m_lender = store;
     m_lentRows.push_back(static_cast<std::uint32_t>(row));
     m_checks.push_back(false);
+}
+
+void FoundList::assignShared(const FoundList& source) {
+    if (&source == this) {
+        m_checks.assign(m_checks.size(), false);
+        return;
+    }
+    clear();
+    const std::size_t count = source.size();
+    if (source.m_lender) {
+        m_lender = source.m_lender;
+        m_lentRows = source.m_lentRows;
+    } else if (count != 0 && count - 1 <= UINT32_MAX) {
+        m_lender = source.m_texts;
+        m_lentRows.resize(count);
+        std::iota(m_lentRows.begin(), m_lentRows.end(), std::uint32_t{0});
+    } else {
+        for (std::size_t i = 0; i < count; ++i) m_texts->append(source.at(i));
+    }
+    m_checks.assign(count, false);
 }
 
 // Copies the borrowed texts into a store of this list's own, for an append of another kind.

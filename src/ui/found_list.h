@@ -43,6 +43,8 @@ public:
     // Appends the text of source's entry at index (unchecked), sharing its bytes where
     // this list is empty or already shares that list's; copying them otherwise.
     void appendShared(const FoundList& source, std::size_t index);
+    // Becomes source's entries, each unchecked, sharing their bytes.
+    void assignShared(const FoundList& source);
     void clear();
     // Goes up at every clear: a view that showed the list before can tell it started anew,
     // whatever its size is now.

@@ -99,7 +99,7 @@ bool TamrixController::closeRequested() {
 void TamrixController::suiButton2Click() {
     runHandler([this] {
         StopRequested = false;
-        clearFound();
+        clear(List::Found);
         search::WalkFolder(*this, m_view.currentFolder());
         m_view.listChanged(List::Found);
     });
@@ -112,7 +112,7 @@ void TamrixController::suiButton3Click() {
 void TamrixController::suiButton4Click() {
     runHandler([this] {
         StopRequested = false;
-        clearFound();
+        clear(List::Found);
         search::WalkVolumes(*this, m_view.volumeRoots());
         m_view.listChanged(List::Found);
     });
@@ -219,12 +219,12 @@ void TamrixController::processPendingEvents() {
 std::size_t TamrixController::foundCount() { return list(List::Found).size(); }
 std::string TamrixController::foundText(std::size_t index) { return readText(List::Found, index); }
 bool TamrixController::foundChecked(std::size_t index) { return list(List::Found).checked(index); }
-void TamrixController::clearFound() { clear(List::Found); }
 void TamrixController::clearScratch() { clear(List::Scratch); }
 void TamrixController::appendScratch(std::string_view text) { appendTo(List::Scratch, text); }
-std::size_t TamrixController::scratchCount() { return list(List::Scratch).size(); }
-std::string TamrixController::scratchText(std::size_t index) {
-    return readText(List::Scratch, index);
+
+void TamrixController::foundFromScratch() {
+    list(List::Found).assignShared(list(List::Scratch));
+    m_view.listChanged(List::Found);
 }
 
 std::string TamrixController::readText(List which, std::size_t index) {

@@ -74,11 +74,9 @@ public:
     std::size_t foundCount() override;
     std::string foundText(std::size_t index) override;
     bool foundChecked(std::size_t index) override;
-    void clearFound() override;
     void clearScratch() override;
     void appendScratch(std::string_view text) override;
-    std::size_t scratchCount() override;
-    std::string scratchText(std::size_t index) override;
+    void foundFromScratch() override;
     void setDeleteAllEnabled(bool enabled) override;
 
 private:

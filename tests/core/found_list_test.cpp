@@ -93,5 +93,40 @@ TEST(FoundList, SharedEntriesKeepTheirTextsWhateverTheirListDoes) {
     EXPECT_EQ(empty.size(), 2u);
 }
 
+// A list taking another's entries whole: whether they are the other's own texts or
+// borrowed ones, they stay after the other list is cleared, and come unchecked.
+TEST(FoundList, AListTakesAnothersEntriesWhole) {
+    FoundList found, kept, copy;
+    for (const char* text : {"/a", "", "/c\xff"}) found.append(text);
+    found.setChecked(0, true);
+
+    copy.append("/old");
+    copy.assignShared(found); // own texts
+    kept.appendShared(found, 2);
+    kept.appendShared(found, 0);
+    found.clear();
+    found.append("/new");
+    EXPECT_EQ(textsOf(copy), (Texts{"/a", "", "/c\xff"}));
+    EXPECT_FALSE(copy.checked(0));
+
+    found.setChecked(0, true);
+    found.assignShared(kept); // borrowed texts
+    kept.clear();
+    copy.clear();
+    EXPECT_EQ(textsOf(found), (Texts{"/c\xff", "/a"}));
+    EXPECT_FALSE(found.checked(0));
+    found.append("/own"); // after taking the entries, a text of its own
+    EXPECT_EQ(textsOf(found), (Texts{"/c\xff", "/a", "/own"}));
+
+    found.setChecked(1, true);
+    found.assignShared(found); // itself: the same entries, unchecked
+    EXPECT_EQ(textsOf(found), (Texts{"/c\xff", "/a", "/own"}));
+    EXPECT_FALSE(found.checked(1));
+    const auto clears = found.clears();
+    found.assignShared(FoundList{});
+    EXPECT_EQ(found.size(), 0u);
+    EXPECT_GT(found.clears(), clears); // a view sees the list started anew
+}
+
 } // namespace
 } // namespace pellmora::ui

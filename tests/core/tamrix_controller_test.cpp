@@ -84,7 +84,10 @@ public:
         log.push_back("status " + status);
     }
     std::string maskEditText() override { return maskText; }
-    void listChanged(List) override { log.push_back("listChanged"); }
+    void listChanged(List list) override {
+        const char* names[] = {"Found", "Scratch", "Masks"};
+        log.push_back(std::string("listChanged ") + names[static_cast<int>(list)]);
+    }
     void listAppended(List list) override { ++appends[list]; }
     std::string currentFolder() override { return folder; }
     std::vector<std::string> volumeRoots() override { return roots; }
@@ -280,7 +283,7 @@ TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) 
     for (const auto& [text, checked] : entries(controller.list(List::Found))) found.push_back(text);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
-    EXPECT_EQ(view.log.back(), "listChanged");
+    EXPECT_EQ(view.log.back(), "listChanged Found");
     controller.suiButton3Click();
     EXPECT_TRUE(StopRequested);
 }
@@ -325,9 +328,10 @@ TEST_F(TamrixControllerTest, DeleteKeepsTheUncheckedEntriesExactlyAndTellsTheVie
     EXPECT_FALSE(std::filesystem::exists(tree.path("a.tmp")));
     EXPECT_TRUE(std::filesystem::exists(tree.path("b.tmp")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("c.tmp")));
-    // Every append was told, and the list was shown as it is at the end.
-    EXPECT_EQ(view.appends[List::Found], 4u);
-    EXPECT_EQ(view.log.back(), "listChanged");
+    // The found list was shown anew as it is at the end, the scratch list emptied.
+    EXPECT_EQ(view.appends[List::Scratch], 4u);
+    EXPECT_EQ(controller.list(List::Scratch).size(), 0u);
+    EXPECT_EQ(view.log.back(), "listChanged Found");
 }
 
 TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {
@@ -358,7 +362,7 @@ TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "close"), 1);
     // The close comes after the search's last step.
     EXPECT_EQ(view.log.back(), "close");
-    EXPECT_EQ(view.log[view.log.size() - 2], "listChanged");
+    EXPECT_EQ(view.log[view.log.size() - 2], "listChanged Found");
     // Outside any handler a close goes ahead at once.
     EXPECT_TRUE(controller.closeRequested());
 }

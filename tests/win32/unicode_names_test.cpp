@@ -142,14 +142,12 @@ public:
     std::size_t foundCount() override { return found.size(); }
     std::string foundText(std::size_t i) override { return found.at(i).text; }
     bool foundChecked(std::size_t i) override { return found.at(i).checked; }
-    void clearFound() override { found.clear(); }
-    void appendFound(std::string_view text) override {
-        found.push_back({std::string(text), false});
-    }
     void clearScratch() override { scratch.clear(); }
     void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
-    std::size_t scratchCount() override { return scratch.size(); }
-    std::string scratchText(std::size_t i) override { return scratch.at(i); }
+    void foundFromScratch() override {
+        found.clear();
+        for (const std::string& text : scratch) found.push_back({text, false});
+    }
     void setStatus(std::string_view) override {}
     void processPendingEvents() override {}
     void setDeleteAllEnabled(bool) override {}
