@@ -73,15 +73,9 @@ void TitleButton::setGlyph(skin::Glyph glyph) {
 
 LRESULT TitleButton::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT r;
-        GetClientRect(hwnd(), &r);
-        skin::drawTitleButton(dc, r, m_glyph, m_hover);
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient(
+            [&](HDC dc, const RECT& r) { skin::drawTitleButton(dc, r, m_glyph, m_hover); });
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEMOVE:
         if (trackHover(hwnd(), m_hover)) invalidate();

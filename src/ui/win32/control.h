@@ -52,6 +52,16 @@ protected:
     // Every message of the window; the default passes it on.
     virtual LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
+    // WM_PAINT's work: paint(dc, client rectangle) between BeginPaint and EndPaint.
+    template <typename Paint> LRESULT paintClient(Paint&& paint) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hwnd, &ps);
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        paint(dc, client);
+        EndPaint(m_hwnd, &ps);
+        return 0;
+    }
 
 private:
     static LRESULT CALLBACK ownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

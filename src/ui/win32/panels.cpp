@@ -15,11 +15,8 @@ constexpr UINT kFrameMs = 16; // about the screen's refresh rate
 constexpr int kFirstTabLeft = 10;
 constexpr int kTabStripHeight = 22;
 
-void paintSolid(HWND hwnd, COLORREF color) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    skin::fillSolid(dc, ps.rcPaint, color);
-    EndPaint(hwnd, &ps);
+auto solid(COLORREF color) {
+    return [color](HDC dc, const RECT& r) { skin::fillSolid(dc, r, color); };
 }
 } // namespace
 
@@ -32,7 +29,7 @@ void Panel::create(HWND parent, bool tabIntoChildren) {
 
 LRESULT Panel::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: paintSolid(hwnd(), skin::kFrame); return 0;
+    case WM_PAINT: return paintClient(solid(skin::kFrame));
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
         if (onResize) onResize(LOWORD(lp), HIWORD(lp));
@@ -136,13 +133,9 @@ void PageControl::paintTabs(HDC dc, bool focused) {
 
 LRESULT PageControl::TabStrip::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        m_owner.paintTabs(dc, GetFocus() == hwnd());
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient(
+            [&](HDC dc, const RECT&) { m_owner.paintTabs(dc, GetFocus() == hwnd()); });
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: invalidate(); return 0;
@@ -165,17 +158,12 @@ LRESULT PageControl::TabStrip::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT r;
-        GetClientRect(hwnd(), &r);
-        skin::fillSolid(dc, r, skin::kFrame);
-        if (r.right > 0 && r.bottom > kTabStripHeight)
-            skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient([](HDC dc, const RECT& r) {
+            skin::fillSolid(dc, r, skin::kFrame);
+            if (r.right > 0 && r.bottom > kTabStripHeight)
+                skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
+        });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
         layoutPages();
@@ -211,7 +199,7 @@ void Splitter::drawLine(int left) {
 
 LRESULT Splitter::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: paintSolid(hwnd(), skin::kFrame); return 0;
+    case WM_PAINT: return paintClient(solid(skin::kFrame));
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_SIZEWE)); return TRUE;
     case WM_LBUTTONDOWN: {
@@ -281,20 +269,15 @@ LRESULT StatusBar::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         m_waiting = false;
         InvalidateRect(hwnd(), nullptr, FALSE);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT r;
-        GetClientRect(hwnd(), &r);
-        skin::fillSolid(dc, r, skin::kFrame);
-        skin::fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, skin::kStatusLine);
-        const RECT text{r.left + 4, r.top + 1, r.right - 4, r.bottom};
-        skin::drawText(dc, text, m_text,
-                       m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
-                       GetSysColor(COLOR_WINDOWTEXT), DT_LEFT | DT_PATH_ELLIPSIS);
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return paintClient([&](HDC dc, const RECT& r) {
+            skin::fillSolid(dc, r, skin::kFrame);
+            skin::fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, skin::kStatusLine);
+            const RECT text{r.left + 4, r.top + 1, r.right - 4, r.bottom};
+            skin::drawText(dc, text, m_text,
+                           m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                           GetSysColor(COLOR_WINDOWTEXT), DT_LEFT | DT_PATH_ELLIPSIS);
+        });
     case WM_ERASEBKGND: return 1;
     }
     return defaultProc(msg, wp, lp);
@@ -308,7 +291,7 @@ void BorderLine::create(HWND parent) {
 
 LRESULT BorderLine::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: paintSolid(hwnd(), RGB(0, 0, 0)); return 0;
+    case WM_PAINT: return paintClient(solid(RGB(0, 0, 0)));
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST: return HTTRANSPARENT;
     }

@@ -332,13 +332,7 @@ void TFTamrix::onCommand(int id) {
 
 LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        paintFrame(dc);
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
+    case WM_PAINT: return paintClient([&](HDC dc, const RECT&) { paintFrame(dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
         relayout();
