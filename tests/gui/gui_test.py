@@ -347,6 +347,19 @@ def case_restart_keeps_the_language(run):
     run.save(again, "restarted-japanese")
 
 
+def case_start_puts_a_shortcut_on_the_desktop(run):
+    shortcut = run.program.desktop_shortcut(run.scratch)
+    os.makedirs(os.path.dirname(shortcut), exist_ok=True)
+    if os.path.exists(shortcut):
+        os.remove(shortcut)  # an earlier case's
+    run.start(run.tree())
+    run.x.wait_for(lambda: os.path.exists(shortcut), 10, "the desktop shortcut " + shortcut)
+    with open(shortcut, "rb") as f:
+        data = f.read()
+    check(run.program.shortcut_names_program(data),
+          "the desktop shortcut %s doesn't start %s" % (shortcut, run.program.path))
+
+
 def case_cjk_font_links(run):
     """The prefix draws CJK text in the faces a window asks for; a face without links draws
     boxes, which the check must see, or its passing would prove nothing."""
@@ -475,12 +488,16 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
-         case_no_scaling_on_a_high_dpi_screen, case_cjk_font_links]
+         case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
+         case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
 # Where a window is known to differ, by window kind: case -> why. Such a case still runs and
 # is expected to fail; one that passes says so.
-EXPECTED_FAILURES = {"win32": {}}
+EXPECTED_FAILURES = {"win32": {
+    case_found_list_scrolls_with_wheel_arrows_and_track:
+        "under Wine the scrolled list often never shows on the screen, though the window scrolls it "
+        "and repaints the rows that come into view (its message trace is the same as in a run that passes)"}}
 
 
 class Run:

@@ -3,6 +3,7 @@ hive in the case's scratch folder), or the native Windows window, Pellmora.exe, 
 in the prefix that scripts/wine-prefix made (WINEPREFIX, HOME and WINE* exported by the
 caller). Both answer the same questions: how to start, where a case's files may live, and
 which language is stored."""
+import getpass
 import os
 import re
 import struct
@@ -32,6 +33,13 @@ class QtProgram:
 
     def command(self):
         return [self.path]
+
+    def desktop_shortcut(self, scratch):
+        """Where a start puts its shortcut: the desktop under the run's HOME."""
+        return os.path.join(scratch, "home", "Desktop", "Pellmora.desktop")
+
+    def shortcut_names_program(self, data):
+        return ("\nExec=%s\n" % self.path).encode() in data
 
     def stored_language(self, scratch):
         with open(os.path.join(scratch, "hive.reg")) as f:
@@ -86,6 +94,19 @@ class WineProgram:
 
     def command(self):
         return ["wine", self.path]
+
+    def desktop_shortcut(self, scratch):
+        """Where a start puts its shortcut: the prefix user's desktop, which Wine links to
+        a folder of the HOME it runs under."""
+        desktop = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "Desktop")
+        return os.path.join(os.path.realpath(desktop), "Pellmora.lnk")
+
+    def shortcut_names_program(self, data):
+        # The link keeps the target's path as Windows names it, in the ANSI code page or
+        # UTF-16; Wine's drive Z: is the Linux root.
+        target = "Z:" + self.path.replace("/", "\\")
+        return any(target.lower().encode(encoding) in data.lower()
+                   for encoding in ("cp1252", "utf-16-le"))
 
     def stored_language(self, scratch):
         status, out = self.reg("query", IEX_KEY, "/v", "BeginStr")
