@@ -203,13 +203,19 @@ def case_found_list_scrolls_with_wheel_arrows_and_track(run):
     tree = run.tree()
     make_files(tree, ["junk_%03d.bak" % i for i in range(300)])
     w = run.start(tree)
-    list_area = (LIST[0] + 20, LIST[1] + 2, 400, LIST[3] - 4)
+    list_area = (LIST[0] + 2, LIST[1] + 2, 420, LIST[3] - 4)
     bar = (SCROLL_X - 6, LIST[1] + 20, 12, 300)
     empty_bar = w.shot(bar)
     w.click(SEARCH)
     w.park_pointer()
     w.settled(list_area)
     check(w.shot(bar).rgb != empty_bar.rgb, "no scroll bar shows beside 300 entries")
+    # Every row starts with the same folder, and a long one leaves the names' ends out of
+    # view, so rows can look alike: ticks on a few rows, spaced unevenly, tell each scroll
+    # position from the next.
+    rows = w.list_rows()
+    for index in (1, 2, 5, 11):
+        w.click((LIST[0] + 9, LIST[1] + 1 + rows[index]))
 
     def moved(action):
         before = w.settled(list_area)
@@ -492,12 +498,6 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
-# Where a window is known to differ, by window kind: case -> why. Such a case still runs and
-# is expected to fail; one that passes says so.
-EXPECTED_FAILURES = {"win32": {
-    case_found_list_scrolls_with_wheel_arrows_and_track:
-        "under Wine the scrolled list often never shows on the screen, though the window scrolls it "
-        "and repaints the rows that come into view (its message trace is the same as in a run that passes)"}}
 
 
 class Run:
@@ -558,21 +558,12 @@ def run_case(x, program, case, args):
     """Runs one case; whether it failed."""
     scratch = program.scratch()
     run = Run(x, program, scratch, args.shots, case.__name__, args.text_window)
-    expected = EXPECTED_FAILURES.get(program.kind, {}).get(case)
     started = time.monotonic()
     try:
         case(run)
-        if expected:
-            print("XPASS %s (%.1f s): expected to fail on the %s window (%s); it no longer does"
-                  % (case.__name__, time.monotonic() - started, program.kind, expected), flush=True)
-        else:
-            print("PASS %s (%.1f s)" % (case.__name__, time.monotonic() - started), flush=True)
+        print("PASS %s (%.1f s)" % (case.__name__, time.monotonic() - started), flush=True)
         return False
     except Exception as error:  # a failed check or a broken step: report, go on
-        if expected:
-            print("XFAIL %s: %s\n     expected on the %s window: %s" % (case.__name__, error, program.kind, expected),
-                  flush=True)
-            return False
         print("FAIL %s: %s" % (case.__name__, error), flush=True)
         if not isinstance(error, AssertionError):
             traceback.print_exc()
