@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -75,19 +76,24 @@ TEST_F(VersionBlock, ChineseStringBlockWithTheTranslationAndVersions) {
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
-TEST(ProgramIcon, OneGroupOfSixteenThirtyTwoAndFortyEightPixels) {
+TEST(ProgramIcon, EightImagesInThreeSizesAndThreeColourDepths) {
     HMODULE self = ::GetModuleHandleA(nullptr);
     HRSRC group = ::FindResourceA(self, "MAINICON", RT_GROUP_ICON);
     ASSERT_NE(group, nullptr);
-    const auto* header = static_cast<const WORD*>(::LockResource(::LoadResource(self, group)));
+    const auto* header = static_cast<const BYTE*>(::LockResource(::LoadResource(self, group)));
     ASSERT_NE(header, nullptr);
-    ASSERT_EQ(header[2], 3); // idCount after idReserved and idType
-    // Each 14-byte entry starts with its width; 0 stood for 256.
-    const auto* entries = reinterpret_cast<const BYTE*>(header + 3);
-    std::vector<int> widths;
-    for (int i = 0; i < 3; ++i) widths.push_back(entries[i * 14]);
-    std::sort(widths.begin(), widths.end());
-    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48}));
+    const auto word = [](const BYTE* at) { return at[0] | at[1] << 8; };
+    const int count = word(header + 4); // idCount after idReserved and idType
+    // Each 14-byte entry starts with its width; its bits per pixel stand at offset 6.
+    std::vector<std::pair<int, int>> images; // width, bits per pixel
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = header + 6 + i * 14;
+        images.emplace_back(entry[0], word(entry + 6));
+    }
+    std::sort(images.begin(), images.end());
+    const std::vector<std::pair<int, int>> designed{{16, 4}, {16, 8},  {16, 32}, {32, 4},
+                                                    {32, 8}, {32, 32}, {48, 8},  {48, 32}};
+    EXPECT_EQ(images, designed);
     for (int size : {16, 32, 48}) {
         HICON icon = static_cast<HICON>(::LoadImageA(self, "MAINICON", IMAGE_ICON, size, size, 0));
         EXPECT_NE(icon, nullptr) << size;
