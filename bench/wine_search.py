@@ -84,7 +84,8 @@ class Window:
         self.server = wineserver_pid()
 
     def _find(self):
-        return main_window(self.x, self.process, "Pellmora.exe")
+        # The Windows window's own text is the application's title.
+        return main_window(self.x, self.process, "Pellmora.exe", "Tamrix")
 
     def search(self):
         """Clicks Search; its figures once the window is idle again."""

@@ -78,12 +78,12 @@ def wait_idle(pid, since, timeout=600):
             raise RuntimeError("the window stayed busy for %d s" % timeout)
 
 
-def main_window(x, process, program):
+def main_window(x, process, program, title):
     """The program's main window once it shows, else None; fails if the program ended. By
     its title: the Qt window's product pane has a native window of its own."""
     if process.poll() is not None:
         raise RuntimeError("%s ended at start with status %s" % (program, process.returncode))
-    out = x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", "Pellmora"],
+    out = x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", title],
                 check=False)
     ids = out.split()
     return ids[0] if ids else None
@@ -107,7 +107,7 @@ class Program:
         wait_idle(self.process.pid, time.perf_counter())
 
     def _find(self):
-        return main_window(self.x, self.process, "pellmora")
+        return main_window(self.x, self.process, "pellmora", "Pellmora")
 
     def search(self):
         left, top, _, _ = self.x.geometry(self.id)

@@ -151,6 +151,11 @@ class Window:
             time.sleep(0.1)
         return self.settled(region)
 
+    def title(self):
+        """The window's name as the window manager shows it (task bar, window list)."""
+        out = self.x.run(["xprop", "-id", self.id, "-notype", "_NET_WM_NAME"])
+        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
     def stored_language(self):
         return self.program.stored_language(self.scratch)
 
@@ -350,6 +355,9 @@ def case_restart_keeps_the_language(run):
           % again.stored_language())
     check(again.settled((0, 29, 746, 52)).rgb == japanese.rgb,
           "after a restart the command bar's captions are not the Japanese ones")
+    # The title bar shows the language's caption; the task bar, the application's title.
+    check(again.title().endswith("Tamrix"), "the window manager names the window %r, not after the "
+          "application, Tamrix" % again.title())
     run.save(again, "restarted-japanese")
 
 

@@ -19,7 +19,6 @@ void TFTamrix::setCaption(pellmora::ui::Control control, std::string_view text) 
     switch (control) {
     case C::Form: {
         m_caption = caption;
-        setText(caption);
         RECT title{0, 0, 0x7FFF, layout::kTitleHeight};
         InvalidateRect(hwnd(), &title, FALSE);
         return;

@@ -35,6 +35,9 @@ enum CommandId : int {
 };
 constexpr wchar_t kMaskEditAtStart[] = L"*.tmp,*.~*";
 constexpr wchar_t kDesignCaption[] = L"Pellmora 2.4";
+// The window's own text, which the task bar and the window switcher show: the application's
+// title. The caption, which changes with the language, is drawn in the skinned title bar.
+constexpr wchar_t kApplicationTitle[] = L"Tamrix";
 
 RECT toRect(const layout::Rect& r) { return {r.left, r.top, r.right(), r.bottom()}; }
 
@@ -60,7 +63,7 @@ TFTamrix::TFTamrix(Options options)
     const RECT at = toRect(layout::kWindow);
     Control::create({nullptr, nullptr,
                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
-                     WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, at, 0, kDesignCaption});
+                     WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, at, 0, kApplicationTitle});
     m_caption = kDesignCaption;
     m_bigIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 16, 16, 0));
