@@ -190,6 +190,42 @@ TEST_F(Win32Window, WithoutABrowserControlThePaneStaysBlankAndTheStartUpGoesOn) 
     EXPECT_EQ(w.statusText(), L"");
 }
 
+// The found list during a search: appends reach the list on its count timer.
+void showWaitingAppends(HWND list) {
+    MSG msg;
+    for (int waited = 0; waited < 2000; waited += 10) {
+        if (PeekMessageW(&msg, list, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+            return;
+        }
+        Sleep(10);
+    }
+    FAIL() << "the found list's count timer never fired";
+}
+
+TEST_F(Win32Window, AppendsRepaintOnlyTheRowsThatComeIntoView) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);
+    HWND list = w.suiCheckListBox1.hwnd();
+    // The list holds its empty entry from the start; two paths follow it.
+    w.controller().appendFound("C:\\a.tmp");
+    w.controller().appendFound("C:\\b.tmp");
+    showWaitingAppends(list);
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    UpdateWindow(list);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    const int rowHeight = row.bottom - row.top;
+
+    w.controller().appendFound("C:\\c.tmp");
+    showWaitingAppends(list);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(list, &update, FALSE)) << "the new row is not painted";
+    EXPECT_EQ(update.top, row.top + 3 * rowHeight) << "rows that were shown are painted again";
+}
+
 TEST_F(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));

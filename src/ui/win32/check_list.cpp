@@ -81,6 +81,16 @@ void CheckList::appended() {
     SetTimer(hwnd(), kCountTimer, kCountMs, nullptr);
 }
 
+void CheckList::showAppended() {
+    KillTimer(hwnd(), kCountTimer);
+    m_appendsWaiting = false;
+    if (!m_entries) return;
+    m_shown = m_entries->size();
+    // Only rows that come into view are painted: appends leave the rows above as they were.
+    SendMessageW(hwnd(), LVM_SETITEMCOUNT, m_shown, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    syncScrollBar();
+}
+
 void CheckList::toggle(std::size_t index) {
     if (!m_entries || index >= m_entries->size()) return;
     m_entries->setChecked(index, !m_entries->checked(index));
@@ -203,7 +213,7 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_TIMER:
         if (wp == kCountTimer) {
-            refresh();
+            showAppended();
             return 0;
         }
         break;

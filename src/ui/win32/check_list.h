@@ -39,6 +39,8 @@ private:
     void drawItem(NMLVCUSTOMDRAW& draw);
     void syncScrollBar();
     void scrollTo(int top);
+    // Shows the appends that waited for the count timer.
+    void showAppended();
 
     FoundList* m_entries = nullptr;
     ScrollBar* m_bar = nullptr;
