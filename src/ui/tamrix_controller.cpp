@@ -96,10 +96,18 @@ bool TamrixController::closeRequested() {
     return false;
 }
 
+// A search starts from an empty list. The window shows it and takes its input once before
+// the first folder is listed: a huge folder's first listing call can't be split, and would
+// otherwise follow the clearing without a break.
+void TamrixController::startSearch() {
+    StopRequested = false;
+    clear(List::Found);
+    processPendingEvents();
+}
+
 void TamrixController::suiButton2Click() {
     runHandler([this] {
-        StopRequested = false;
-        clear(List::Found);
+        startSearch();
         search::WalkFolder(*this, m_view.currentFolder());
         m_view.listChanged(List::Found);
     });
@@ -111,8 +119,7 @@ void TamrixController::suiButton3Click() {
 
 void TamrixController::suiButton4Click() {
     runHandler([this] {
-        StopRequested = false;
-        clear(List::Found);
+        startSearch();
         search::WalkVolumes(*this, m_view.volumeRoots());
         m_view.listChanged(List::Found);
     });

@@ -88,6 +88,7 @@ private:
     std::string readText(List which, std::size_t index);
     void appendTo(List which, std::string_view text);
     void clear(List which);
+    void startSearch();
     void ApplyLanguage();
     void chooseLanguage(std::int32_t base);
     void readStartLanguage();

@@ -388,5 +388,20 @@ TEST_F(TamrixControllerTest, TheSystemIsPolledAtMostOnceAMillisecond) {
     EXPECT_EQ(dispatch(5000us), "poll");
 }
 
+TEST_F(TamrixControllerTest, ASearchLetsTheWindowShowTheClearedListBeforeListingAFolder) {
+    tree.make({"a.tmp"});
+    view.folder = tree.root();
+    view.roots = {tree.root()};
+    controller.setClock(&fakeNow);
+    for (auto click : {&TamrixController::suiButton2Click, &TamrixController::suiButton4Click}) {
+        g_fakeNow += std::chrono::hours(1);
+        view.log.clear();
+        (controller.*click)();
+        ASSERT_GE(view.log.size(), 2u);
+        EXPECT_EQ(view.log[0], "listChanged Found");
+        EXPECT_EQ(view.log[1], "poll") << "the first folder is listed before the window's input";
+    }
+}
+
 } // namespace
 } // namespace pellmora::ui
