@@ -226,6 +226,23 @@ TEST_F(Win32Window, AppendsRepaintOnlyTheRowsThatComeIntoView) {
     EXPECT_EQ(update.top, row.top + 3 * rowHeight) << "rows that were shown are painted again";
 }
 
+TEST_F(Win32Window, TheFoundListsOwnScrollBarTakesNoRoomWhenEntriesOverflowIt) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    ShowWindow(w.hwnd(), SW_SHOWNOACTIVATE);
+    HWND list = w.suiCheckListBox1.hwnd();
+    RECT before;
+    GetClientRect(list, &before);
+    for (int i = 0; i < 100; ++i) w.controller().appendFound("C:\\" + std::to_string(i) + ".tmp");
+    showWaitingAppends(list);
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 101);
+    RECT after;
+    GetClientRect(list, &after);
+    // The skinned bar covers that edge: a narrower list would be laid out and painted anew.
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_TRUE(IsWindowVisible(w.suiScrollBar1.hwnd()));
+}
+
 TEST_F(Win32Window, AnErrorEscapingAControlsHandlerShowsInTheStatusLineOnly) {
     BrowserLog log;
     TFTamrix w(withBrowser(log));

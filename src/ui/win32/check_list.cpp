@@ -211,6 +211,17 @@ bool CheckList::onReflected(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
 
 LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCALCSIZE: {
+        // A skinned scroll bar stands in for the list's own, which takes no room: when it
+        // came and went, the list's client area changed and the whole list was laid out and
+        // painted again.
+        const LONG style = GetWindowLongW(hwnd(), GWL_STYLE);
+        if (!m_bar || !(style & WS_VSCROLL)) break;
+        SetWindowLongW(hwnd(), GWL_STYLE, style & ~WS_VSCROLL);
+        const LRESULT result = defaultProc(msg, wp, lp);
+        SetWindowLongW(hwnd(), GWL_STYLE, style);
+        return result;
+    }
     case WM_TIMER:
         if (wp == kCountTimer) {
             showAppended();
