@@ -63,17 +63,7 @@ std::size_t CheckList::topIndex() const {
     return static_cast<std::size_t>(SendMessageW(hwnd(), LVM_GETTOPINDEX, 0, 0));
 }
 
-void CheckList::refresh() {
-    if (m_appendsWaiting) {
-        KillTimer(hwnd(), kCountTimer);
-        m_appendsWaiting = false;
-    }
-    if (!m_entries) return;
-    m_shown = m_entries->size();
-    SendMessageW(hwnd(), LVM_SETITEMCOUNT, m_shown, LVSICF_NOSCROLL);
-    InvalidateRect(hwnd(), nullptr, FALSE);
-    syncScrollBar();
-}
+void CheckList::refresh() { showEntries(false); }
 
 void CheckList::appended() {
     if (m_appendsWaiting) return;
@@ -81,13 +71,18 @@ void CheckList::appended() {
     SetTimer(hwnd(), kCountTimer, kCountMs, nullptr);
 }
 
-void CheckList::showAppended() {
-    KillTimer(hwnd(), kCountTimer);
-    m_appendsWaiting = false;
+void CheckList::showEntries(bool onlyAppended) {
+    if (m_appendsWaiting) {
+        KillTimer(hwnd(), kCountTimer);
+        m_appendsWaiting = false;
+    }
     if (!m_entries) return;
     m_shown = m_entries->size();
-    // Only rows that come into view are painted: appends leave the rows above as they were.
-    SendMessageW(hwnd(), LVM_SETITEMCOUNT, m_shown, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    // After appends only the rows that come into view are painted: those above stay as
+    // they were.
+    SendMessageW(hwnd(), LVM_SETITEMCOUNT, m_shown,
+                 onlyAppended ? LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL : LVSICF_NOSCROLL);
+    if (!onlyAppended) InvalidateRect(hwnd(), nullptr, FALSE);
     syncScrollBar();
 }
 
@@ -215,16 +210,17 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // A skinned scroll bar stands in for the list's own, which takes no room: when it
         // came and went, the list's client area changed and the whole list was laid out and
         // painted again.
-        const LONG style = GetWindowLongW(hwnd(), GWL_STYLE);
-        if (!m_bar || !(style & WS_VSCROLL)) break;
-        SetWindowLongW(hwnd(), GWL_STYLE, style & ~WS_VSCROLL);
         const LRESULT result = defaultProc(msg, wp, lp);
-        SetWindowLongW(hwnd(), GWL_STYLE, style);
+        if (m_bar && (GetWindowLongW(hwnd(), GWL_STYLE) & WS_VSCROLL)) {
+            RECT& client = wp ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0]
+                              : *reinterpret_cast<RECT*>(lp);
+            client.right += GetSystemMetrics(SM_CXVSCROLL);
+        }
         return result;
     }
     case WM_TIMER:
         if (wp == kCountTimer) {
-            showAppended();
+            showEntries(true);
             return 0;
         }
         break;

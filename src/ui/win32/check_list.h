@@ -39,8 +39,9 @@ private:
     void drawItem(NMLVCUSTOMDRAW& draw);
     void syncScrollBar();
     void scrollTo(int top);
-    // Shows the appends that waited for the count timer.
-    void showAppended();
+    // Shows the entries as they are now; after appends only (the count timer's), paints
+    // no row that was already shown.
+    void showEntries(bool onlyAppended);
 
     FoundList* m_entries = nullptr;
     ScrollBar* m_bar = nullptr;
