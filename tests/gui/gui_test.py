@@ -98,6 +98,11 @@ class Window:
         self.move(point)
         self.x.xdotool("click", "--repeat", repeat, "--delay", 80, button)
 
+    def tick(self, row):
+        """Clicks the check box of the found-files list's row whose middle is `row` (as
+        list_rows gives it)."""
+        self.click((LIST[0] + 9, LIST[1] + 1 + row))
+
     def drag(self, start, end, steps=8):
         """Presses at start, moves to end in steps, releases: the screen points are fixed
         when the drag begins, as a hand's are, whatever the window does meanwhile."""
@@ -220,7 +225,7 @@ def case_found_list_scrolls_with_wheel_arrows_and_track(run):
     # position from the next.
     rows = w.list_rows()
     for index in (1, 2, 5, 11):
-        w.click((LIST[0] + 9, LIST[1] + 1 + rows[index]))
+        w.tick(rows[index])
 
     def moved(action):
         before = w.settled(list_area)
@@ -438,7 +443,7 @@ def case_search_delete_and_delete_all(run):
     check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
     # Tick the first and the third entry, then Delete: exactly those two files go.
     for row in (rows[0], rows[2]):
-        w.click((LIST[0] + 9, LIST[1] + 1 + row))
+        w.tick(row)
     w.click(DELETE)
     w.park_pointer()
     w.settled()
