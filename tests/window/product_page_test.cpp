@@ -58,6 +58,8 @@ private slots:
     void scrollBarsGoOffOnceLoadingEnds();
     void pageFollowsTheFoundListInTheTabOrder();
     void pageShowsInThePane();
+    void windowGoesWithItsPageAtAnyPoint_data();
+    void windowGoesWithItsPageAtAnyPoint();
 };
 
 void ProductPageTest::paneKeepsTheStartLanguagesPageAfterASwitch() {
@@ -139,6 +141,48 @@ void ProductPageTest::pageShowsInThePane() {
         return shot.isNull() ? 0.0 : double(green) / (shot.width() * shot.height());
     };
     QTRY_VERIFY_WITH_TIMEOUT(greenShare() > 0.9, 10000);
+}
+
+// A window closed while its page loads, or once it has loaded, takes its page with it and
+// leaves nothing that runs later on freed memory: made and destroyed again and again (under
+// the address sanitizer in CI), then one more window still loads and shows its page.
+void ProductPageTest::windowGoesWithItsPageAtAnyPoint_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("waitForTheLoad");
+    QTest::newRow("never shown, while it loads") << false << false;
+    QTest::newRow("shown, while it loads") << true << false;
+    QTest::newRow("shown, once loaded") << true << true;
+}
+
+void ProductPageTest::windowGoesWithItsPageAtAnyPoint() {
+    QFETCH(bool, shown);
+    QFETCH(bool, waitForTheLoad);
+    test::WindowSandbox sandbox;
+    test::TempTree site;
+    // The script holds the load open for a while.
+    site.makeFile("index.html", "<html><body><p>Pellmora</p><script>"
+                                "const end = Date.now() + 300; while (Date.now() < end) {}"
+                                "</script></body></html>");
+    const QString address =
+        QUrl::fromLocalFile(QString::fromStdString(site.path("index.html"))).toString();
+    for (int round = 0; round < 4; ++round) {
+        auto w = std::make_unique<TFTamrix>();
+        if (shown) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        }
+        QSignalSpy complete(w->WebBrowser2, &TWebBrowser::DocumentComplete);
+        w->WebBrowser2->Navigate(address);
+        if (waitForTheLoad)
+            QVERIFY(complete.wait(15000));
+        else
+            QTest::qWait(100);
+        QCOMPARE(complete.isEmpty(), !waitForTheLoad);
+        w.reset();
+        QTest::qWait(50); // what the destroyed window left queued runs here
+    }
+    TFTamrix w;
+    QVERIFY(showWithLocalPage(w, site, "<html><body><p>Pellmora</p></body></html>"));
 }
 
 static pellmora::test::RegisterWindowTest<ProductPageTest> registration;

@@ -41,6 +41,7 @@ void TWebBrowser::paintEvent(QPaintEvent*) {
 #ifdef PELLMORA_HAS_WEBENGINE
 #include <QGuiApplication>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -54,26 +55,44 @@ namespace {
 // stays a cheap raster update instead of a full-window software render where there is
 // no GPU. The pane keeps its place in the Tab order; the page itself takes no keys (the
 // toolkit can't hand an embedded window the keyboard on X11), its links take clicks.
-QWidget* embeddedPage(QWidget* page, QWidget* pane) {
-    // The view draws through OpenGL only once a page loads, and a window that gets its
-    // first such widget is made anew, out of the pane it was embedded in. An idle,
-    // hidden OpenGL widget makes the window an OpenGL one from the start.
-    (new QOpenGLWidget(page))->hide();
-    // A widget of no size is never shown, whatever its window does; the pane sizes the
-    // window from then on.
-    page->resize(pane->size());
-    page->winId();
-    QWidget* container = QWidget::createWindowContainer(page->windowHandle(), pane);
-    container->setFocusPolicy(Qt::TabFocus);
-    return container;
-}
+//
+// Two objects would own the page's native window: the page widget, which deletes its
+// window with itself, and the container, which deletes the window it embeds unless that
+// window is gone first (it holds it by a guarded pointer). EmbeddedPage makes the order
+// plain: the page, and its window with it, go first; then the container, empty.
+class EmbeddedPage {
+public:
+    explicit EmbeddedPage(QWidget* pane) : m_page(std::make_unique<QWidget>()) {
+        // The view draws through OpenGL only once a page loads, and a window that gets its
+        // first such widget is made anew, out of the pane it was embedded in. An idle,
+        // hidden OpenGL widget makes the window an OpenGL one from the start.
+        (new QOpenGLWidget(m_page.get()))->hide();
+        // A widget of no size is never shown, whatever its window does; the pane sizes
+        // the window from then on.
+        m_page->resize(pane->size());
+        m_page->winId();
+        m_container = QWidget::createWindowContainer(m_page->windowHandle(), pane);
+        m_container->setFocusPolicy(Qt::TabFocus);
+    }
+    EmbeddedPage(const EmbeddedPage&) = delete;
+    EmbeddedPage& operator=(const EmbeddedPage&) = delete;
+    ~EmbeddedPage() {
+        m_page.reset();
+        delete m_container.data();
+    }
+
+    QWidget* page() const { return m_page.get(); }
+    QWidget* container() const { return m_container; }
+
+private:
+    std::unique_ptr<QWidget> m_page; // top level: no parent deletes it
+    QPointer<QWidget> m_container;   // the pane's child
+};
 
 } // namespace
 
 struct TWebBrowser::Engine {
-    // The page's own window: a top-level widget Qt doesn't delete with the pane, so the
-    // pane does, while the browser still runs.
-    std::unique_ptr<QWidget> page;
+    std::unique_ptr<EmbeddedPage> embedded; // where the page has a native window of its own
     QWebEngineView* view = nullptr;
     bool loading = false;
 };
@@ -91,14 +110,14 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent), m_engine(std::make_
         layout->addWidget(m_engine->view);
         setFocusProxy(m_engine->view);
     } else {
-        m_engine->page = std::make_unique<QWidget>();
-        auto* pageLayout = new QVBoxLayout(m_engine->page.get());
+        m_engine->embedded = std::make_unique<EmbeddedPage>(this);
+        QWidget* page = m_engine->embedded->page();
+        auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        m_engine->view = new QWebEngineView(m_engine->page.get());
+        m_engine->view = new QWebEngineView(page);
         pageLayout->addWidget(m_engine->view);
-        QWidget* container = embeddedPage(m_engine->page.get(), this);
-        layout->addWidget(container);
-        setFocusProxy(container);
+        layout->addWidget(m_engine->embedded->container());
+        setFocusProxy(m_engine->embedded->container());
     }
     // A page that can't be reached leaves the pane empty, not the browser's error page.
     m_engine->view->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -153,4 +172,6 @@ QWidget* TWebBrowser::view() const { return nullptr; }
 
 #endif
 
-TWebBrowser::~TWebBrowser() = default;
+// The engine, and with it the page's own window, goes before the pane's children (the
+// container among them), whatever order the members would give.
+TWebBrowser::~TWebBrowser() { m_engine.reset(); }
