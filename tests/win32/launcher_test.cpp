@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <windows.h>
 
@@ -21,12 +22,22 @@ bool present(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool waitFor(const std::string& path) {
+// A script that leaves "ran\r\n" in script-ran.txt beside itself. The command interpreter
+// writes an echo's text and its line end as separate writes, so the marker is written
+// under another name and renamed once closed: whoever sees the marker sees all of it.
+// The launcher does not wait for the script, by design, so the test waits for the marker.
+const char* const kMarkerScript = "@echo off\r\n"
+                                  "echo ran> \"%~dp0script-ran.tmp\"\r\n"
+                                  "ren \"%~dp0script-ran.tmp\" script-ran.txt\r\n";
+
+// The marker's text once the script has left it; nothing if it never did.
+std::optional<std::string> waitForMarker(const std::string& folder) {
+    const std::string marker = folder + "\\script-ran.txt";
     for (int i = 0; i < 300; ++i) {
-        if (present(path)) return true;
+        if (present(marker)) return test::readWholeFile(marker);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return std::nullopt;
 }
 
 // The stand-in program, built beside the test program.
@@ -46,11 +57,10 @@ TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst
     const std::string script =
         removal::scriptPathBeside(executable, removal::ScriptPlatform::Windows);
     EXPECT_EQ(script, tree.path("pell mora/Del.bat"));
-    removal::writeScriptFile(script, "@echo off\r\necho ran> \"%~dp0script-ran.txt\"\r\n");
+    removal::writeScriptFile(script, kMarkerScript);
 
     ASSERT_TRUE(startScript(script));
-    EXPECT_TRUE(waitFor(tree.path("pell mora/script-ran.txt")));
-    EXPECT_EQ(test::readWholeFile(tree.path("pell mora/script-ran.txt")), "ran\r\n");
+    EXPECT_EQ(waitForMarker(tree.path("pell mora")), "ran\r\n");
     // One process is started: the script ran, so the stand-in did not.
     EXPECT_FALSE(present(tree.path("decoy-ran.txt")));
 }
@@ -63,13 +73,10 @@ TEST(Launcher, StartsTheScriptInAFolderOutsideTheAnsiCodePage) {
     ASSERT_TRUE(test::makeFolder(folder));
     const std::string script =
         removal::scriptPathBeside(folder + "\\Tamrix.exe", removal::ScriptPlatform::Windows);
-    removal::writeScriptFile(script, "@echo off\r\necho ran> \"%~dp0script-ran.txt\"\r\n");
+    removal::writeScriptFile(script, kMarkerScript);
     ASSERT_TRUE(test::exists(script));
     ASSERT_TRUE(startScript(script));
-    const std::string marker = folder + "\\script-ran.txt";
-    for (int i = 0; i < 300 && !test::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(test::readWholeFile(marker), "ran\r\n");
+    EXPECT_EQ(waitForMarker(folder), "ran\r\n");
 }
 
 TEST(Launcher, APathThatCannotBeStartedIsAFailure) {
