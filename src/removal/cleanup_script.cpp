@@ -35,12 +35,14 @@ constexpr std::array<std::string_view, 15> kWindowsLines = {
 
 // The running user's own junk only: their home's non-hidden junk kinds, trash, thumbnails,
 // browser caches and cookies, recent lists and their day-old files in /tmp and /var/tmp.
-// Nothing at all unless HOME is an absolute folder of their own; TMPDIR plays no part.
+// Nothing at all unless HOME is an absolute folder of their own, taken with its links and
+// dots resolved, and not / itself (root owns /: "//", "/." or "/root/.." would be all of
+// it); TMPDIR plays no part.
 constexpr std::array<std::string_view, 15> kLinuxLines = {
     R"~(#!/bin/sh)~",
     R"~(# Cleans the running user's own junk: never another user's file, never through a link, never off the volume.)~",
     R"~(case "${HOME:-}" in /?*) ;; *) exit 1 ;; esac)~",
-    R"~(u=$(id -u); [ -d "$HOME" ] && [ "$(stat -c %u -- "$HOME")" = "$u" ] && cd -- "$HOME" || exit 1)~",
+    R"~(u=$(id -u); cd -P -- "$HOME" 2>/dev/null && [ ! . -ef / ] && [ "$(stat -c %u .)" = "$u" ] && HOME=$(pwd -P) || exit 1)~",
     R"~(d=${XDG_DATA_HOME:-$HOME/.local/share}; case "$d" in /?*) ;; *) d=$HOME/.local/share ;; esac)~",
     R"~(c=${XDG_CACHE_HOME:-$HOME/.cache}; case "$c" in /?*) ;; *) c=$HOME/.cache ;; esac)~",
     R"~(f=${XDG_CONFIG_HOME:-$HOME/.config}; case "$f" in /?*) ;; *) f=$HOME/.config ;; esac)~",

@@ -25,7 +25,7 @@ TEST(CleanupScript, EachPlatformsScriptIsItsFixtureByteForByte) {
     };
     const Case cases[] = {
         {ScriptPlatform::Windows, "Del.bat", 610},
-        {ScriptPlatform::Linux, "Del.sh", 1303},
+        {ScriptPlatform::Linux, "Del.sh", 1326},
     };
     for (const Case& c : cases) {
         const std::string_view fixture = test::fixtureBytes(c.name);
