@@ -1,12 +1,8 @@
 #include "removal/cleanup_script.h"
 
 #include "platform/launcher.h"
-#include "platform/open_file.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -92,15 +88,15 @@ std::string cleanupScriptBytes(ScriptPlatform platform) {
     return cleanupScriptBytes(std::vector<std::string>(fixed.begin(), fixed.end()), platform);
 }
 
-void writeScriptFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = platform::openFile(path, "w+b");
-    if (!file) {
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    }
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool flushed = std::fflush(file) == 0;
-    std::fclose(file);
-    if (written != bytes.size() || !flushed) throw std::runtime_error("Stream write error");
+platform::ScriptFile writeScriptFile(const std::string& path, std::string_view bytes) {
+    const auto cannotCreate = [&](const platform::SystemError& error) {
+        return std::runtime_error("Cannot create file \"" + path + "\". " + error.message());
+    };
+    auto file = platform::ScriptFile::create(path);
+    if (!file) throw cannotCreate(file.error());
+    if (!file->write(bytes)) throw std::runtime_error("Stream write error");
+    if (const platform::Status placed = file->place(); !placed) throw cannotCreate(placed.error());
+    return std::move(*file);
 }
 
 std::string scriptPathBeside(const std::string& executable, ScriptPlatform platform) {
@@ -112,8 +108,8 @@ std::string scriptPathBeside(const std::string& executable, ScriptPlatform platf
 }
 
 ScriptLauncher& scriptLauncher() {
-    static ScriptLauncher launcher = [](const std::string& path) {
-        return platform::startScript(path).ok();
+    static ScriptLauncher launcher = [](const platform::ScriptFile& script) {
+        return platform::startScript(script).ok();
     };
     return launcher;
 }
