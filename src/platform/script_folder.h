@@ -1,15 +1,17 @@
 #pragma once
-// Where Clear system can put its cleanup script when the executable's folder takes no new
-// file, as for a program installed in a system folder and run by an ordinary user.
+// Where Clear system can put its cleanup script: beside the executable where that folder
+// is fit to hold it, else in the user's own folder for it.
 #include <optional>
 #include <string>
 
 namespace pellmora::platform {
 
-// True when this process may create a file in folder as the create would be judged: the
-// effective user's rights, and a read-only file system refuses even the superuser.
-// Windows: always true, the create itself reports a refusal.
-bool canCreateFilesIn(const std::string& folder);
+// True when the script may go into folder: a folder of this process's user or root,
+// writable by nobody else, not one of the system's static folders (/usr, /opt, /bin,
+// /sbin: an installed program keeps no data beside itself), and one this process may
+// create a file in (a read-only file system refuses even the superuser).
+// Windows: always true; the create itself refuses a folder that is a reparse point.
+bool canHoldScript(const std::string& folder);
 
 // The user's own folder for the script, made where missing and closed to others (0700);
 // nothing where it can't be had, or where the platform keeps the script only beside the

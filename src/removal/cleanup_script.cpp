@@ -1,12 +1,8 @@
 #include "removal/cleanup_script.h"
 
 #include "platform/launcher.h"
-#include "platform/open_file.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -35,12 +31,14 @@ constexpr std::array<std::string_view, 15> kWindowsLines = {
 
 // The running user's own junk only: their home's non-hidden junk kinds, trash, thumbnails,
 // browser caches and cookies, recent lists and their day-old files in /tmp and /var/tmp.
-// Nothing at all unless HOME is an absolute folder of their own; TMPDIR plays no part.
+// Nothing at all unless HOME is an absolute folder of their own, taken with its links and
+// dots resolved, and not / itself (root owns /: "//", "/." or "/root/.." would be all of
+// it); TMPDIR plays no part.
 constexpr std::array<std::string_view, 15> kLinuxLines = {
     R"~(#!/bin/sh)~",
     R"~(# Cleans the running user's own junk: never another user's file, never through a link, never off the volume.)~",
     R"~(case "${HOME:-}" in /?*) ;; *) exit 1 ;; esac)~",
-    R"~(u=$(id -u); [ -d "$HOME" ] && [ "$(stat -c %u -- "$HOME")" = "$u" ] && cd -- "$HOME" || exit 1)~",
+    R"~(u=$(id -u); cd -P -- "$HOME" 2>/dev/null && [ ! . -ef / ] && [ "$(stat -c %u .)" = "$u" ] && HOME=$(pwd -P) || exit 1)~",
     R"~(d=${XDG_DATA_HOME:-$HOME/.local/share}; case "$d" in /?*) ;; *) d=$HOME/.local/share ;; esac)~",
     R"~(c=${XDG_CACHE_HOME:-$HOME/.cache}; case "$c" in /?*) ;; *) c=$HOME/.cache ;; esac)~",
     R"~(f=${XDG_CONFIG_HOME:-$HOME/.config}; case "$f" in /?*) ;; *) f=$HOME/.config ;; esac)~",
@@ -90,15 +88,15 @@ std::string cleanupScriptBytes(ScriptPlatform platform) {
     return cleanupScriptBytes(std::vector<std::string>(fixed.begin(), fixed.end()), platform);
 }
 
-void writeScriptFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = platform::openFile(path, "w+b");
-    if (!file) {
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    }
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool flushed = std::fflush(file) == 0;
-    std::fclose(file);
-    if (written != bytes.size() || !flushed) throw std::runtime_error("Stream write error");
+platform::ScriptFile writeScriptFile(const std::string& path, std::string_view bytes) {
+    const auto cannotCreate = [&](const platform::SystemError& error) {
+        return std::runtime_error("Cannot create file \"" + path + "\". " + error.message());
+    };
+    auto file = platform::ScriptFile::create(path);
+    if (!file) throw cannotCreate(file.error());
+    if (!file->write(bytes)) throw std::runtime_error("Stream write error");
+    if (const platform::Status placed = file->place(); !placed) throw cannotCreate(placed.error());
+    return std::move(*file);
 }
 
 std::string scriptPathBeside(const std::string& executable, ScriptPlatform platform) {
@@ -110,8 +108,8 @@ std::string scriptPathBeside(const std::string& executable, ScriptPlatform platf
 }
 
 ScriptLauncher& scriptLauncher() {
-    static ScriptLauncher launcher = [](const std::string& path) {
-        return platform::startScript(path).ok();
+    static ScriptLauncher launcher = [](const platform::ScriptFile& script) {
+        return platform::startScript(script).ok();
     };
     return launcher;
 }

@@ -9,7 +9,7 @@ std::string cleanupScriptPath(const std::string& executable, ScriptPlatform plat
     const std::string beside = scriptPathBeside(executable, platform);
     const std::string_view name = cleanupScriptName(platform);
     const std::string folder = beside.substr(0, beside.size() - name.size());
-    if (platform::canCreateFilesIn(folder.empty() ? "." : folder)) return beside;
+    if (platform::canHoldScript(folder.empty() ? "." : folder)) return beside;
     if (const auto own = platform::userScriptFolder()) return platform::joinPath(*own, name);
     return beside;
 }

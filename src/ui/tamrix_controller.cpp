@@ -151,8 +151,9 @@ void TamrixController::suiButton6Click() {
         if (!m_view.startLockTimer()) throw std::runtime_error("Not enough timers available");
         const auto platform = removal::nativeScriptPlatform();
         const std::string path = removal::cleanupScriptPath(m_executablePath, platform);
-        removal::writeScriptFile(path, removal::cleanupScriptBytes(m_view.scriptLines(), platform));
-        removal::scriptLauncher()(path);
+        const platform::ScriptFile script = removal::writeScriptFile(
+            path, removal::cleanupScriptBytes(m_view.scriptLines(), platform));
+        removal::scriptLauncher()(script);
     });
 }
 

@@ -131,8 +131,8 @@ protected:
     TamrixControllerTest() {
         tree.make({"program/"});
         m_savedLauncher = removal::scriptLauncher();
-        removal::scriptLauncher() = [this](const std::string& path) {
-            launched.push_back(path);
+        removal::scriptLauncher() = [this](const platform::ScriptFile& script) {
+            launched.push_back(script.path());
             return true;
         };
     }

@@ -112,6 +112,8 @@ make_tree() {
     put $ALICE old /srv/alice-cache/Default/Cache/data_0 /srv/elsewhere/old.log
     ln -s /srv/alice-cache "$root/home/alice/.cache/chromium"
     ln -s /srv/elsewhere "$root/home/alice/elsewhere"
+    # Her home reached through a link of root's: taken as the folder it leads to.
+    ln -s /home/alice "$root/srv/alice-home"
     # /home/alice/usb becomes a volume of its own in each case's root.
     folder $ALICE 755 /home/alice/usb
     put $ALICE old /home/alice/usb/trip.log
@@ -149,9 +151,10 @@ expected_gone() {
 
 # ---- Inside one case's namespace ------------------------------------------------------
 
-# Every path in the root but the system's own bound folders.
+# Every path in the root but the system's own bound folders and /dev.
 snapshot() {
-    (cd "$root" && find . -path ./usr -prune -o -path ./bound -prune -o -print) | sed 's/^\.//' | sort
+    (cd "$root" && find . -path ./usr -prune -o -path ./bound -prune -o -path ./dev -prune -o -print) |
+        sed 's/^\.//' | sort
 }
 
 # run_case WORK NAME UID EXPECTED [VAR=VALUE]...: builds the root, runs the script in it
@@ -177,6 +180,10 @@ run_case() {
             ln -s "bound/$top" "$root/$top"
         fi
     done
+    # The script sends errors to /dev/null.
+    mkdir "$root/dev"
+    : >"$root/dev/null"
+    mount --bind /dev/null "$root/dev/null"
     mkdir -p "$root/home/alice/usb"
     mount -t tmpfs -o mode=755,uid=$ALICE,gid=$ALICE usb "$root/home/alice/usb"
     cp -a "$work/tree/." "$root/"
@@ -250,12 +257,17 @@ cases=(
     "root-empty-home 0      none  HOME= TMPDIR=/"
     "root-home-slash 0      none  HOME=/ TMPDIR=/"
     "root-relative   0      none  HOME=root"
+    "root-home-2sl   0      none  HOME=//"
+    "root-home-dot   0      none  HOME=/."
+    "root-home-up    0      none  HOME=/root/.."
     "alice-home      $ALICE alice HOME=/home/alice"
     "alice-tmpdir    $ALICE alice HOME=/home/alice TMPDIR=/ XDG_DATA_HOME=share XDG_CACHE_HOME="
     "alice-no-home   $ALICE none  TMPDIR=/"
     "alice-empty     $ALICE none  HOME="
     "alice-relative  $ALICE none  HOME=home/alice"
     "alice-bobs-home $ALICE none  HOME=/home/bob"
+    "alice-up-to-bob $ALICE none  HOME=/home/alice/../bob"
+    "alice-link-home $ALICE alice HOME=/srv/alice-home"
 )
 failed=0
 for spec in "${cases[@]}"; do

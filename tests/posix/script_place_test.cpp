@@ -1,5 +1,5 @@
-// Where Clear system writes its script: beside the executable where that folder takes a
-// new file, else in the user's own state folder.
+// Where Clear system writes its script: beside the executable where that folder is the
+// user's own, closed to others and takes a new file, else in the user's own state folder.
 #include "removal/script_place.h"
 
 #include "core/test_tree.h"
@@ -114,11 +114,63 @@ TEST_F(ScriptPlace, UserFolderThatExistsIsClosedAndOneThatIsNoFolderIsRefused) {
     }
 }
 
+// Another user's folder at the state folder's place is neither taken nor closed, though
+// the superuser could close it.
+TEST_F(ScriptPlace, UserFolderOfAnotherUserIsRefusedAndLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
+    tree.make({"home/.local/state/pellmora/"});
+    const std::string folder = tree.path("home/.local/state/pellmora");
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(platform::userScriptFolder(), std::nullopt);
+    EXPECT_EQ(modeOf(folder), 0755u);
+}
+
 TEST_F(ScriptPlace, BesideAnExecutableWhoseFolderTakesNewFiles) {
     tree.make({"bin/"});
     EXPECT_EQ(cleanupScriptPath(tree.path("bin/pellmora"), ScriptPlatform::Linux),
               tree.path("bin/Del.sh"));
     EXPECT_FALSE(fs::exists(tree.path("home/.local")));
+}
+
+// The program's folder holds the script only where it is the user's (or root's) own and
+// closed to others, and not a folder of the system's; anywhere else the state folder does.
+TEST_F(ScriptPlace, ProgramFolderOpenToOthersOrOfTheSystemSendsTheScriptToTheStateFolder) {
+    const std::string state = tree.path("home/.local/state/pellmora/Del.sh");
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+        bool beside;
+    } cases[] = {
+        {"the user's own, closed", 0755, false, true},
+        {"the user's own, closed to all", 0700, false, true},
+        {"group may write", 0775, false, false},
+        {"others may write", 0757, false, false},
+        {"a sticky folder all may write", 01777, false, false},
+        {"another user's", 0755, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0) {
+            std::printf("%s: needs root to give a folder away\n", c.what);
+            continue;
+        }
+        fs::remove_all(tree.path("bin"));
+        tree.make({"bin/"});
+        ASSERT_EQ(::chmod(tree.path("bin").c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(tree.path("bin").c_str(), kNobody, kNobody), 0);
+        }
+        EXPECT_EQ(cleanupScriptPath(tree.path("bin/pellmora"), ScriptPlatform::Linux),
+                  c.beside ? tree.path("bin/Del.sh") : state);
+    }
+    // The system's program folders, which the superuser could write to: an installed
+    // program keeps its script in the state folder. Nothing is written here.
+    if (::geteuid() != 0) return;
+    for (const char* executable : {"/usr/bin/pellmora", "/bin/pellmora", "/opt/pellmora"}) {
+        EXPECT_EQ(cleanupScriptPath(executable, ScriptPlatform::Linux), state) << executable;
+    }
 }
 
 // In a child process set up by enter(): the path cleanupScriptPath gives there, after

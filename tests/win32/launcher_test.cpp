@@ -22,17 +22,16 @@ bool present(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A script that leaves "ran\r\n" in script-ran.txt beside itself. The command interpreter
-// writes an echo's text and its line end as separate writes, so the marker is written
-// under another name and renamed once closed: whoever sees the marker sees all of it.
-// The launcher does not wait for the script, by design, so the test waits for the marker.
+// The command interpreter writes an echo's text and its line end as separate writes, so
+// the test scripts write a marker under another name and rename it once closed: whoever
+// sees the marker sees all of it. The launcher does not wait for the script, by design,
+// so the tests wait for the marker.
 const char* const kMarkerScript = "@echo off\r\n"
                                   "echo ran> \"%~dp0script-ran.tmp\"\r\n"
                                   "ren \"%~dp0script-ran.tmp\" script-ran.txt\r\n";
 
-// The marker's text once the script has left it; nothing if it never did.
-std::optional<std::string> waitForMarker(const std::string& folder) {
-    const std::string marker = folder + "\\script-ran.txt";
+// The marker's text once a script has left it; nothing if it never did.
+std::optional<std::string> waitForMarker(const std::string& marker) {
     for (int i = 0; i < 300; ++i) {
         if (present(marker)) return test::readWholeFile(marker);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -57,10 +56,10 @@ TEST(Launcher, StartsTheScriptInAFolderWithBlanksAndNothingItsPathCouldNameFirst
     const std::string script =
         removal::scriptPathBeside(executable, removal::ScriptPlatform::Windows);
     EXPECT_EQ(script, tree.path("pell mora/Del.bat"));
-    removal::writeScriptFile(script, kMarkerScript);
+    const ScriptFile file = removal::writeScriptFile(script, kMarkerScript);
 
-    ASSERT_TRUE(startScript(script));
-    EXPECT_EQ(waitForMarker(tree.path("pell mora")), "ran\r\n");
+    ASSERT_TRUE(startScript(file));
+    EXPECT_EQ(waitForMarker(tree.path("pell mora/script-ran.txt")), "ran\r\n");
     // One process is started: the script ran, so the stand-in did not.
     EXPECT_FALSE(present(tree.path("decoy-ran.txt")));
 }
@@ -73,16 +72,60 @@ TEST(Launcher, StartsTheScriptInAFolderOutsideTheAnsiCodePage) {
     ASSERT_TRUE(test::makeFolder(folder));
     const std::string script =
         removal::scriptPathBeside(folder + "\\Tamrix.exe", removal::ScriptPlatform::Windows);
-    removal::writeScriptFile(script, kMarkerScript);
+    const ScriptFile file = removal::writeScriptFile(script, kMarkerScript);
     ASSERT_TRUE(test::exists(script));
-    ASSERT_TRUE(startScript(script));
-    EXPECT_EQ(waitForMarker(folder), "ran\r\n");
+    ASSERT_TRUE(startScript(file));
+    EXPECT_EQ(waitForMarker(folder + "\\script-ran.txt"), "ran\r\n");
 }
 
-TEST(Launcher, APathThatCannotBeStartedIsAFailure) {
+// A file the system can't start (no program for its kind) is a failure, not a silent one.
+TEST(Launcher, AFileThatCannotBeStartedIsAFailure) {
     TempTree tree;
-    EXPECT_FALSE(startScript(tree.path("missing/Del.bat")));
-    EXPECT_FALSE(startScript(""));
+    const ScriptFile file = removal::writeScriptFile(tree.path("Del.txt"), "text\r\n");
+    EXPECT_FALSE(startScript(file));
+}
+
+// From the write until the script ends, nobody can put another file in its place, write
+// to it or move its folder: what runs is what was written.
+TEST(Launcher, TheWrittenScriptStaysAsWrittenUntilItEnds) {
+    TempTree tree;
+    tree.make({"program/"});
+    const std::string script = tree.path("program/Del.bat");
+    const std::string other = tree.path("other.bat");
+    const std::string marker = tree.path("marker.txt");
+    const auto markerScript = [&](const std::string& text) {
+        // Waits a moment (ping counts seconds) so the swaps below meet a running script.
+        return "@echo off\r\nping -n 3 127.0.0.1 > nul\r\necho " + text + "> \"" + marker +
+               ".tmp\"\r\nren \"" + marker + ".tmp\" marker.txt\r\n";
+    };
+    ASSERT_TRUE(test::makeFile(other, markerScript("swapped")));
+    const auto swaps = [&] {
+        EXPECT_FALSE(::MoveFileExW(test::utf16(other).c_str(), test::utf16(script).c_str(),
+                                   MOVEFILE_REPLACE_EXISTING))
+            << "renamed over it";
+        EXPECT_FALSE(::DeleteFileW(test::utf16(script).c_str())) << "removed";
+        const HANDLE writer = ::CreateFileW(test::utf16(script).c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "opened to write";
+        if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+        EXPECT_FALSE(::MoveFileW(test::utf16(tree.path("program")).c_str(),
+                                 test::utf16(tree.path("moved")).c_str()))
+            << "its folder moved";
+    };
+    {
+        const ScriptFile file = removal::writeScriptFile(script, markerScript("written"));
+        {
+            SCOPED_TRACE("before the start");
+            swaps();
+        }
+        ASSERT_TRUE(startScript(file));
+    }
+    {
+        SCOPED_TRACE("while it runs");
+        swaps();
+    }
+    EXPECT_EQ(waitForMarker(marker), "written\r\n");
 }
 
 } // namespace

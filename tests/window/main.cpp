@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     ::setenv("PELLMORA_TEST_UNSANDBOXED_LOCAL_PAGES", "1", 0);
     TApplication app(argc, argv);
     // No test ever runs the real cleanup script.
-    pellmora::removal::scriptLauncher() = [](const std::string& path) {
-        std::fprintf(stderr, "test tried to start the cleanup script %s\n", path.c_str());
+    pellmora::removal::scriptLauncher() = [](const pellmora::platform::ScriptFile& script) {
+        std::fprintf(stderr, "test tried to start the cleanup script %s\n", script.path().c_str());
         std::abort();
         return false;
     };

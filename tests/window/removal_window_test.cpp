@@ -54,8 +54,8 @@ struct FakeLauncher {
     std::vector<std::string> started;
     removal::ScriptLauncher saved = removal::scriptLauncher();
     FakeLauncher() {
-        removal::scriptLauncher() = [this](const std::string& path) {
-            started.push_back(path);
+        removal::scriptLauncher() = [this](const platform::ScriptFile& script) {
+            started.push_back(script.path());
             return true;
         };
     }

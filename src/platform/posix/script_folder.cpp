@@ -1,10 +1,14 @@
 #include "platform/script_folder.h"
 
 #include "platform/folder.h"
+#include "platform/posix/script_file_native.h"
 #include "platform/posix/user_folders.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +25,26 @@ bool makeFolders(const std::string& path) {
     }
 }
 
+// Program folders of the system, whose contents come with the system or a package; the
+// file system hierarchy keeps a program's changing data elsewhere.
+bool isSystemFolder(const std::string& folder) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr),
+                                                     &std::free);
+    if (!real) return false;
+    const std::string_view path = real.get();
+    for (const std::string_view top : {"/usr", "/opt", "/bin", "/sbin"}) {
+        if (path.starts_with(top) && (path.size() == top.size() || path[top.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-bool canCreateFilesIn(const std::string& folder) {
+bool canHoldScript(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !isClosedToOthers(st)) return false;
+    if (isSystemFolder(folder)) return false;
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
