@@ -98,6 +98,23 @@ TEST(HiveFormat, AcceptsLooseButUnambiguousSpellings) {
     }
 }
 
+// A hand edit may escape any byte, 0xff too, with hex digits of either case.
+TEST(HiveFormat, ReadsEveryByteFromItsHexEscape) {
+    std::string every, lower, upper;
+    for (int byte = 0; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+        lower += std::string("\\x") + "0123456789abcdef"[byte >> 4] + "0123456789abcdef"[byte & 15];
+        upper += std::string("\\x") + "0123456789ABCDEF"[byte >> 4] + "0123456789ABCDEF"[byte & 15];
+    }
+    const auto hive =
+        parseHive(kHeader + "[K]\n\"Lower\"=\"" + lower + "\"\n\"Upper\"=\"" + upper + "\"\n");
+    ASSERT_TRUE(hive);
+    for (const char* name : {"Lower", "Upper"}) {
+        ASSERT_NE(hive->find("K", name), nullptr) << name;
+        EXPECT_EQ(hive->find("K", name)->data, every + '\0') << name;
+    }
+}
+
 TEST(HiveFormat, ReadsAHandEditedFileLikeTheFileItWasWrittenAs) {
     const std::string written = kHeader + R"(
 [SOFTWARE\Microsoft\IEX]
