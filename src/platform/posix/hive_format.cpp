@@ -1,6 +1,7 @@
 #include "platform/posix/hive_format.h"
 
 #include "platform/key_path.h"
+#include "platform/posix/name_hash.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -158,14 +159,6 @@ std::optional<RegValue> parseData(std::string_view text) {
     if (!quoted || !text.empty()) return std::nullopt;
     value.data = std::move(*quoted) + '\0';
     return value;
-}
-
-// FNV-1a over the name's bytes with ASCII letters folded, mixed with the owner's index.
-std::uint64_t nameHash(std::string_view name, std::size_t owner) {
-    std::uint64_t hash = 0xcbf29ce484222325u ^ (owner * 0x9e3779b97f4a7c15u);
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001b3u;
-    return hash;
 }
 
 } // namespace
