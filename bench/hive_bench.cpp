@@ -2,9 +2,10 @@
 //   hive_bench [BYTES] [SHAPE]
 // Shapes of hive, each parsed in memory and read from a file through the store, each in a
 // process of its own so that its peak memory is its own: one key holding every value, one
-// value in each of many keys, a deep chain of keys, and one key whose value names are
-// crafted to collide in the name index's hash as it was (FNV-1a with a fixed seed). Every
-// figure is printed as "name value" on a line of its own. SHAPE runs that one only.
+// value in each of many keys, chains of keys 512 deep, one key whose value names are
+// crafted to collide in the name index's hash as it was (FNV-1a with a fixed seed), and
+// one key path of millions of parts, which is refused. Every figure is printed as "name
+// value" on a line of its own. SHAPE runs that one only.
 #include "platform/posix/hive_format.h"
 #include "platform/registry.h"
 
@@ -53,14 +54,25 @@ std::string manyKeys(std::size_t bytes) {
     return text + "\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n";
 }
 
+// Chains of keys as deep as a key may be (512 levels), each line a level deeper, so that
+// every line adds a key to the tree.
 std::string deepKeys(std::size_t bytes) {
     std::string text = "Pellmora hive 1\n";
-    std::string path = "SOFTWARE";
-    while (text.size() + 2 * path.size() < bytes - 64) {
-        text += "[" + path + "]\n";
-        path += "\\k";
+    for (std::size_t chain = 0; text.size() < bytes - 1100; ++chain) {
+        std::string path = "D" + std::to_string(chain);
+        for (std::size_t level = 1; level <= 512 && text.size() + path.size() < bytes - 64;
+             ++level, path += "\\k")
+            text += "[" + path + "]\n";
     }
     return text + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n";
+}
+
+// One key of as many parts as the bytes hold (8 million at 16 MiB), past the limits of a
+// key path: refused, where it once made a key of every part.
+std::string oneKeyOfManyParts(std::size_t bytes) {
+    std::string text = "Pellmora hive 1\n[k";
+    while (text.size() < bytes - 64) text += "\\k";
+    return text + "]\n[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\"\n";
 }
 
 // FNV-1a as the index hashed the names of the hive's first key before it was keyed.
@@ -108,8 +120,14 @@ void measure(const char* shape, const std::string& text, const std::string& file
     const double parseCpu = cpuSeconds() - cpuStart;
     const double parse = secondsSince(start);
     if (!hive) {
-        std::fprintf(stderr, "hive_bench: the %s hive did not parse\n", shape);
-        std::exit(1);
+        // Only a hive past the limits may be refused; it is timed as far as the refusal.
+        if (std::string_view(shape) != "parts") {
+            std::fprintf(stderr, "hive_bench: the %s hive did not parse\n", shape);
+            std::exit(1);
+        }
+        std::printf("hive_%s_bytes %zu\nhive_%s_refused_s %.3f\n", shape, text.size(), shape,
+                    parse);
+        return;
     }
     std::ofstream(file, std::ios::binary) << text;
     start = Clock::now();
@@ -153,10 +171,8 @@ int main(int argc, char** argv) {
     const std::string file = folder + "/hive.reg";
     setenv("PELLMORA_HIVE", file.c_str(), 1);
     const std::pair<const char*, std::string (*)(std::size_t)> shapes[] = {
-        {"values", oneKeyManyValues},
-        {"keys", manyKeys},
-        {"deep", deepKeys},
-        {"collide", collidingValues},
+        {"values", oneKeyManyValues}, {"keys", manyKeys},           {"deep", deepKeys},
+        {"collide", collidingValues}, {"parts", oneKeyOfManyParts},
     };
     for (const auto& [shape, make] : shapes)
         if (only.empty() || only == shape) measureApart(shape, make, bytes, file);

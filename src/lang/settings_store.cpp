@@ -40,8 +40,9 @@ std::string TakeStoreNotice() {
     for (const platform::SetAsideStore& store : platform::takeSetAsideStores()) {
         if (!notice.empty()) notice += "; ";
         notice += "The settings file '" + store.file + "' could not be parsed at line " +
-                  std::to_string(store.line) + "; it was set aside as '" + store.keptAs +
-                  "' and a fresh one was started";
+                  std::to_string(store.line) +
+                  (store.reason.empty() ? "" : " (" + store.reason + ")") +
+                  "; it was set aside as '" + store.keptAs + "' and a fresh one was started";
     }
     return notice;
 }

@@ -12,6 +12,8 @@ struct SetAsideStore {
     std::string file;   // where the store was
     std::string keptAs; // where the unreadable file is now
     std::size_t line;   // the first line that broke the format, from 1
+    std::string
+        reason; // the limit that line passed ("a key path of more than 512 levels"), or empty
 };
 
 void noteSetAsideStore(SetAsideStore store);

@@ -154,17 +154,22 @@ TEST_F(HiveStore, AWriteChangesOnlyItsOwnValue) {
 }
 
 TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
-    const std::pair<std::string, std::size_t> contents[] = {
-        {"not a hive\n", 1},
-        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n", 3},
-        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\r\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n", 4},
+    std::string deep = "A";
+    for (int level = 1; level < 513; ++level) deep += "\\k";
+    // The text, and where the notice says it broke.
+    const std::pair<std::string, std::string> contents[] = {
+        {"not a hive\n", " at line 1"},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n", " at line 3"},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\r\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n",
+         " at line 4"},
+        {kHeader + "[A]\n[" + deep + "]\n", " at line 3 (a key path of more than 512 levels)"},
     };
     const std::regex keptName(R"(hive\.reg\.bad-\d{8}T\d{6}Z(-\d+)?)");
     std::vector<std::string> kept; // one file for each, though all come within a second
-    for (const auto& [text, line] : contents) {
+    for (const auto& [text, where] : contents) {
         writeFile(hive(), text);
         fs::permissions(hive(), fs::perms(0640));
-        EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << text;
+        EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << where;
         EXPECT_EQ(readFile(hive()), text); // reading changes nothing
 
         WriteRegString("X", "1", kIex);
@@ -174,12 +179,12 @@ TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
         for (const std::string& entry : tree())
             if (std::regex_match(entry, keptName) && std::ranges::find(kept, entry) == kept.end())
                 keptAs = entry;
-        ASSERT_FALSE(keptAs.empty()) << text;
+        ASSERT_FALSE(keptAs.empty()) << where;
         kept.push_back(keptAs);
         EXPECT_EQ(readFile(m_root / keptAs), text);
-        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() +
-                                         "' could not be parsed at line " + std::to_string(line) +
-                                         "; it was set aside as '" + (m_root / keptAs).string() +
+        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() + "' could not be parsed" +
+                                         where + "; it was set aside as '" +
+                                         (m_root / keptAs).string() +
                                          "' and a fresh one was started");
         EXPECT_EQ(TakeStoreNotice(), "");
     }

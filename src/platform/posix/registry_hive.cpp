@@ -80,20 +80,21 @@ bool readAll(int fd, std::string& text) {
 
 struct LoadedHive {
     std::optional<Hive> hive; // an empty hive when the file doesn't exist
-    std::size_t badLine = 0;  // where the text breaks the format; 0 when it doesn't
+    HiveParseError bad;       // where the text breaks the format; line 0 when it doesn't
 };
 
 // Nothing when the file can't be read or parsed.
 LoadedHive loadHive(const std::string& file) {
     // O_NONBLOCK keeps a FIFO in the hive's place from hanging the open.
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? std::optional(Hive{}) : std::nullopt};
+    if (fd < 0)
+        return {errno == ENOENT || errno == ENOTDIR ? std::optional(Hive{}) : std::nullopt, {}};
     struct stat info {};
     std::string text;
     const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readAll(fd, text);
     close(fd);
     LoadedHive loaded;
-    if (read) loaded.hive = parseHive(text, &loaded.badLine);
+    if (read) loaded.hive = parseHive(text, &loaded.bad);
     return loaded;
 }
 
@@ -296,11 +297,12 @@ bool RegistryKey::set(const std::string& name, const RegValue& value) {
         stat(store.file.c_str(), &info) == 0 ? info.st_mode & 07777 : store.fileMode;
     // Under the lock the file is read afresh, so a value another instance wrote stays.
     LoadedHive loaded = loadHive(store.file);
-    if (!loaded.hive && loaded.badLine > 0) {
+    if (!loaded.hive && loaded.bad.line > 0) {
         // A file that breaks the format is kept under a new name, and a fresh one started.
         auto keptAs = setAside(store.file);
         if (!keptAs) return false;
-        noteSetAsideStore({store.file, std::move(*keptAs), loaded.badLine});
+        noteSetAsideStore(
+            {store.file, std::move(*keptAs), loaded.bad.line, std::move(loaded.bad.reason)});
         loaded.hive.emplace();
     }
     if (!loaded.hive) return false; // a file we can't read back is never overwritten
