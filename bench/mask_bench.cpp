@@ -1,13 +1,42 @@
-// Times 100 KB masks of the shapes that cost most over 50,000 names:
+// Times 100 KB masks of the shapes that cost most over 50,000 names, then masks just long
+// enough for the cache whose position sets rarely repeat, over names of 255 bytes, each
+// through the cache and through the plain walk:
 //   mask_bench [names] [mask bytes]
 #include "search/mask.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Microseconds a name takes on average and at most, over all names, and the matches.
+struct PerName {
+    double average = 0;
+    double slowest = 0;
+    std::size_t matched = 0;
+};
+
+PerName timeEachName(const pellmora::search::Mask& mask, const std::vector<std::string>& names) {
+    PerName result;
+    for (const std::string& name : names) {
+        const auto start = Clock::now();
+        result.matched += mask.matches(name, pellmora::search::nameKey(name));
+        const double took = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        result.average += took / static_cast<double>(names.size());
+        result.slowest = std::max(result.slowest, took);
+    }
+    return result;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::size_t nameCount = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50000;
@@ -65,5 +94,30 @@ int main(int argc, char** argv) {
         std::printf("%-12s %7zu bytes  %6zu matched  %8.3f s, again %8.3f s%s\n", shape.label,
                     shape.mask.size(), matched, first.count(), again.count(),
                     matched == matchedAgain ? "" : "  ANSWERS DIFFER");
+    }
+
+    // Names of 255 bytes, as long as a name can be; every mask below is long enough to be
+    // cached, so each runs once as it is and once through the plain walk.
+    std::vector<std::string> longNames;
+    for (std::size_t i = 0; i < std::min<std::size_t>(nameCount, 5000); ++i)
+        longNames.push_back(randomText("abcdefghijklmnopqrstuvwxyz0123456789", 255));
+    const auto questionMarks = [](std::size_t count) { return std::string(count, '?'); };
+    const Shape dense[] = {
+        {"*a+130?", "*a" + questionMarks(130)},
+        {"*a+200?", "*a" + questionMarks(200)},
+        {"*a?b+130?", "*a?b" + questionMarks(130)},
+        {"*.?+128", repeat("*.?").substr(0, 3 * 128)},
+    };
+    std::printf("%zu names of 255 bytes    cached: us/name, slowest   plain: us/name, slowest\n",
+                longNames.size());
+    for (const Shape& shape : dense) {
+        const pellmora::search::Mask cached(shape.mask);
+        const pellmora::search::Mask plain(shape.mask, std::numeric_limits<std::size_t>::max());
+        const PerName throughCache = timeEachName(cached, longNames);
+        const PerName walked = timeEachName(plain, longNames);
+        std::printf("%-12s %5zu bytes %6zu matched  %8.1f %10.1f  %8.1f %10.1f%s\n", shape.label,
+                    shape.mask.size(), walked.matched, throughCache.average, throughCache.slowest,
+                    walked.average, walked.slowest,
+                    throughCache.matched == walked.matched ? "" : "  ANSWERS DIFFER");
     }
 }

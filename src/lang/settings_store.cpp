@@ -1,7 +1,9 @@
 #include "lang/settings_store.h"
 
 #include "platform/registry.h"
-#include "platform/set_aside_store.h"
+#include "platform/store_notes.h"
+
+#include <variant>
 
 namespace pellmora::lang {
 namespace {
@@ -13,6 +15,23 @@ std::string fromRoot(const std::string& key) { return key.starts_with('\\') ? ke
 
 RegistryError registryError(const char* what, const std::string& name) {
     return RegistryError(std::string(what) + " for '" + name + "'");
+}
+
+std::string noticeOf(const platform::SetAsideStore& store) {
+    std::string where = store.line > 0 ? " at line " + std::to_string(store.line) : "";
+    if (!store.reason.empty()) where += " (" + store.reason + ")";
+    return "The settings file '" + store.file + "' could not be parsed" + where +
+           "; it was set aside as '" + store.keptAs + "' and a fresh one was started";
+}
+
+std::string noticeOf(const platform::UnsavedSetting& unsaved) {
+    return "The setting was not saved: another process held the lock file '" + unsaved.lockFile +
+           "' for " + std::to_string(unsaved.waitedSeconds) + " s";
+}
+
+std::string noticeOf(const platform::RefusedLink& refused) {
+    return "The settings file '" + refused.file + "' was not used: the symbolic link '" +
+           refused.link + "' belongs to another user (uid " + std::to_string(refused.owner) + ")";
 }
 
 } // namespace
@@ -37,11 +56,9 @@ void WriteRegString(const std::string& name, const std::string& value, const std
 
 std::string TakeStoreNotice() {
     std::string notice;
-    for (const platform::SetAsideStore& store : platform::takeSetAsideStores()) {
+    for (const platform::StoreNote& note : platform::takeStoreNotes()) {
         if (!notice.empty()) notice += "; ";
-        notice += "The settings file '" + store.file + "' could not be parsed at line " +
-                  std::to_string(store.line) + "; it was set aside as '" + store.keptAs +
-                  "' and a fresh one was started";
+        notice += std::visit([](const auto& what) { return noticeOf(what); }, note);
     }
     return notice;
 }

@@ -18,12 +18,14 @@ public:
 std::string ReadRegString(const std::string& name, const std::string& key);
 
 // Stores `value` as a string value; says nothing when the key can't be opened for
-// writing, raises RegistryError when the store refuses the value.
+// writing, raises RegistryError when the store refuses the value. A write the store gave
+// up on its own is left as a notice (TakeStoreNotice).
 void WriteRegString(const std::string& name, const std::string& value, const std::string& key);
 
 // What the store did on its own that the user should hear of, as one status-line text: a
-// settings file it could not parse and set aside. Empty when there is nothing; taking the
-// text clears it.
+// settings file it could not parse and set aside, a setting not saved because another
+// process held the store's lock, a store passed over because another user's symbolic link
+// leads to it. Empty when there is nothing; taking the text clears it.
 std::string TakeStoreNotice();
 
 } // namespace pellmora::lang

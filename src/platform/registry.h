@@ -34,7 +34,9 @@ public:
 
     // Nothing when the value doesn't exist.
     std::optional<RegValue> query(const std::string& name) const;
-    // False when the value can't be stored.
+    // False when the value can't be stored. A write the store gives up on its own (another
+    // process holds its lock too long) counts as done: it is noted for the user instead
+    // (store_notes.h), so that the start-up goes on.
     bool set(const std::string& name, const RegValue& value);
 
     RegistryKey(RegistryKey&&) noexcept;

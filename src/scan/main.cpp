@@ -5,8 +5,23 @@
 #include "scan/options.h"
 #include "scan/scan.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+namespace {
+
+// What a run that only prints ends with: a write that failed on the way (a full disk, a
+// closed pipe) makes the exit status 1, as it does after a search.
+int flushed() {
+    using namespace pellmora::scan;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kDone;
+    std::fprintf(stderr, "pellmora-scan: cannot write the output: %s\n", std::strerror(errno));
+    return kNotAllRemoved;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace pellmora::scan;
@@ -23,17 +38,17 @@ int main(int argc, char** argv) {
     const ScanOptions& options = *parsed.options;
     if (options.help) {
         std::fwrite(usageText().data(), 1, usageText().size(), stdout);
-        return kDone;
+        return flushed();
     }
     if (options.version) {
         std::puts("pellmora-scan " PELLMORA_VERSION_TEXT);
-        return kDone;
+        return flushed();
     }
     if (options.cleanupScript) {
         using namespace pellmora::removal;
         const std::string script = cleanupScriptBytes(nativeScriptPlatform());
-        const bool written = std::fwrite(script.data(), 1, script.size(), stdout) == script.size();
-        return written && std::fflush(stdout) == 0 ? kDone : kNotAllRemoved;
+        std::fwrite(script.data(), 1, script.size(), stdout);
+        return flushed();
     }
     if (options.printMasks) {
         const char end = options.nulTerminated ? '\0' : '\n';
@@ -41,7 +56,7 @@ int main(int argc, char** argv) {
             std::fwrite(mask.data(), 1, mask.size(), stdout);
             std::fputc(end, stdout);
         }
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kDone : kNotAllRemoved;
+        return flushed();
     }
     // Paths go out in 64 KiB blocks, not one write per line.
     static char buffer[1 << 16];

@@ -78,8 +78,9 @@ std::string_view usageText() {
            "A folder below FOLDER that can't be read is named on standard error, with the\n"
            "system's reason, and the search goes on.\n"
            "\n"
-           "Exit status: 0 done; 1 some folder could not be read, or some listed files could\n"
-           "not be removed (--delete); 2 bad usage or a FOLDER that does not exist.\n";
+           "Exit status: 0 done; 1 some folder could not be read, some listed files could\n"
+           "not be removed (--delete), or the output could not be written; 2 bad usage or a\n"
+           "FOLDER that does not exist.\n";
 }
 
 } // namespace pellmora::scan

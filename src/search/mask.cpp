@@ -142,7 +142,8 @@ Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
 
 } // namespace
 
-Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom) {
+Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom,
+           std::size_t newSetsPerName) {
     // FindFirstFile drops trailing dots and blanks of the last path component before it
     // looks at wildcards, but remembers the dot so that "*." still means "no extension".
     const bool hadTrailingDot = !text.empty() && text.back() == '.';
@@ -171,7 +172,8 @@ Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom)
         return;
     }
     deriveFilter();
-    if (m_elements.size() >= cachedFrom) m_cache = std::make_shared<Cache>(*this, cacheRoom);
+    if (m_elements.size() >= cachedFrom)
+        m_cache = std::make_shared<Cache>(*this, cacheRoom, newSetsPerName);
 }
 
 // A run of more '?' than a name has characters is never used up by the characters it
@@ -301,9 +303,14 @@ bool Mask::matches(std::string_view name) const {
     if (m_everything) return true;
     if (!mayMatch(name)) return false;
     if (m_cache) return matchesCached(name);
+    static constexpr std::uint32_t kStart[] = {0};
+    return walk(name, 0, kStart);
+}
 
-    // One bit per mask position (plus one for "all of the mask used"): the positions the
-    // name read so far can have reached. This keeps the work linear in the name.
+// The plain walk over the name from byte `pos` on, where the mask stands at the positions
+// `from` (ascending). One bit per mask position (plus one for "all of the mask used"): the
+// positions the name read so far can have reached. This keeps the work linear in the name.
+bool Mask::walk(std::string_view name, std::size_t pos, std::span<const std::uint32_t> from) const {
     const std::size_t words = (m_elements.size() + 1 + 63) / 64;
     std::array<std::uint64_t, 3 * kInlineWords> inlineBits{};
     std::vector<std::uint64_t> spilled;
@@ -315,10 +322,10 @@ bool Mask::matches(std::string_view name) const {
     auto current = bits.subspan(0, words);
     auto next = bits.subspan(words, words);
     const auto walked = bits.subspan(2 * words, words);
-    set(current, 0);
+    for (const std::uint32_t p : from) set(current, p);
 
     const std::size_t lastDot = name.rfind('.');
-    for (std::size_t pos = 0; pos < name.size();) {
+    while (pos < name.size()) {
         const bool finalDot = pos == lastDot;
         const char32_t ch = foldCase(decodeNext(name, pos));
         const Symbol symbol{ch, ch == U'.', finalDot};
@@ -392,7 +399,12 @@ struct Mask::Cache {
         bool accepting;
     };
 
-    Cache(const Mask& mask, std::size_t bytes) : room(bytes), acceptFrom(mask.m_acceptFrom) {
+    // A new set costs a step of the plain walk plus its own keeping, which doesn't grow with
+    // the mask as the step does; so a name may add `newSets` for every 512 positions.
+    Cache(const Mask& mask, std::size_t bytes, std::size_t newSets)
+        : room(bytes), acceptFrom(mask.m_acceptFrom),
+          newSetsPerName(newSets * (1 + mask.m_elements.size() / (64 * kInlineWords))),
+          stepNext((mask.m_elements.size() + 1 + 63) / 64), stepWalked(stepNext.size()) {
         std::vector<char32_t> letters;
         for (const Element& e : mask.m_elements)
             if (e.op == Op::Literal && e.symbol != U'.') letters.push_back(e.symbol);
@@ -423,10 +435,10 @@ struct Mask::Cache {
                 positions.size() * sizeof(std::uint32_t)};
     }
 
-    std::int32_t add(std::vector<std::uint32_t> positions) {
+    std::int32_t add(const std::vector<std::uint32_t>& positions) {
         const auto id = static_cast<std::int32_t>(states.size());
         const bool accepting = !positions.empty() && positions.back() >= acceptFrom;
-        states.push_back({std::move(positions), accepting});
+        states.push_back({positions, accepting});
         moves.resize(moves.size() + classes, kUnknown);
         index.emplace(keyOf(states.back().positions), id);
         used +=
@@ -446,6 +458,7 @@ struct Mask::Cache {
     std::mutex lock;
     std::size_t room;
     std::size_t acceptFrom;
+    std::size_t newSetsPerName;
     std::array<std::uint32_t, 0x80> asciiClass{};               // kOther unless the mask names it
     std::vector<std::pair<char32_t, std::uint32_t>> otherClass; // ascending
     std::uint32_t classes = 0;
@@ -453,21 +466,36 @@ struct Mask::Cache {
     std::vector<std::int32_t> moves; // [state * classes + class]: a state, kUnknown or kDead
     std::unordered_map<std::string_view, std::int32_t> index; // keys point into states
     std::size_t used = 0;
+    // Room for one step of advance, kept so that a step allocates nothing it doesn't keep.
+    std::vector<std::uint64_t> stepNext;
+    std::vector<std::uint64_t> stepWalked;
+    std::vector<std::uint32_t> stepPositions;
 };
 
 bool Mask::matchesCached(std::string_view name) const {
     Cache& cache = *m_cache;
-    const std::lock_guard guard(cache.lock);
+    std::unique_lock guard(cache.lock);
     std::int32_t state = 0;
+    std::size_t newSets = 0;
     const std::size_t lastDot = name.rfind('.');
     for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t at = pos;
         const bool finalDot = pos == lastDot;
         const char32_t ch = foldCase(decodeNext(name, pos));
         const Symbol symbol{ch, ch == U'.', finalDot};
         const std::uint32_t symbolClass = cache.classOf(symbol);
         std::int32_t to =
             cache.moves[static_cast<std::size_t>(state) * cache.classes + symbolClass];
-        if (to == Cache::kUnknown) to = advance(cache, state, symbol, symbolClass);
+        if (to == Cache::kUnknown) {
+            if (newSets++ == cache.newSetsPerName) {
+                // The rest of this name goes the plain way, from where the cache stands.
+                const std::vector<std::uint32_t> positions =
+                    cache.states[static_cast<std::size_t>(state)].positions;
+                guard.unlock();
+                return walk(name, at, positions);
+            }
+            to = advance(cache, state, symbol, symbolClass);
+        }
         if (to == Cache::kDead) return false;
         state = to;
     }
@@ -477,14 +505,17 @@ bool Mask::matchesCached(std::string_view name) const {
 // Steps every position of state `from` over one character and records where that leads.
 std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol,
                            std::uint32_t symbolClass) const {
-    const std::size_t words = (m_elements.size() + 1 + 63) / 64;
-    std::vector<std::uint64_t> next(words), walked(words);
+    std::vector<std::uint64_t>& next = cache.stepNext;
+    std::vector<std::uint64_t>& walked = cache.stepWalked;
+    std::fill(next.begin(), next.end(), 0);
+    std::fill(walked.begin(), walked.end(), 0);
     for (const std::uint32_t p : cache.states[static_cast<std::size_t>(from)].positions)
         step(p, symbol, next, walked);
     std::int32_t to = Cache::kDead;
     if (!none(next)) {
-        std::vector<std::uint32_t> positions;
-        for (std::size_t w = 0; w < words; ++w) {
+        std::vector<std::uint32_t>& positions = cache.stepPositions;
+        positions.clear();
+        for (std::size_t w = 0; w < next.size(); ++w) {
             for (std::uint64_t rest = next[w]; rest != 0; rest &= rest - 1)
                 positions.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(rest)));
         }
@@ -496,7 +527,7 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
                 cache.reset();
                 from = -1; // its moves are forgotten with it
             }
-            to = cache.add(std::move(positions));
+            to = cache.add(positions);
         }
     }
     if (from >= 0) cache.moves[static_cast<std::size_t>(from) * cache.classes + symbolClass] = to;

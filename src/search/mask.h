@@ -30,11 +30,15 @@ public:
     static constexpr std::size_t kCachedFrom = 128;
     // Bytes the cache may fill before it forgets what it holds and starts again.
     static constexpr std::size_t kCacheRoom = std::size_t{16} << 20;
+    // Sets of positions a name may add to the cache; a name that meets more goes on through
+    // the plain walk. Where sets rarely repeat (`*a` and 130 `?` over long names) each new
+    // one costs the plain walk's step and more, so the cache must not take every character.
+    static constexpr std::size_t kNewSetsPerName = 8;
 
-    // The last two are there for tests, to send short masks through the cache too, and to
-    // make it forget at every new set.
+    // The last three are there for tests, to send short masks through the cache too, to
+    // make it forget at every new set, and to hand names to the plain walk early.
     explicit Mask(std::string_view text, std::size_t cachedFrom = kCachedFrom,
-                  std::size_t cacheRoom = kCacheRoom);
+                  std::size_t cacheRoom = kCacheRoom, std::size_t newSetsPerName = kNewSetsPerName);
 
     // Safe to call from several threads at once (a long mask's cache is locked while a
     // name goes through it); allocates nothing unless the mask is long.
@@ -65,6 +69,7 @@ private:
     void step(std::size_t from, const Symbol& symbol, std::span<std::uint64_t> next,
               std::span<std::uint64_t> walked) const;
     bool accepts(std::span<const std::uint64_t> states) const;
+    bool walk(std::string_view name, std::size_t pos, std::span<const std::uint32_t> from) const;
     struct Cache;
     bool matchesCached(std::string_view name) const;
     std::int32_t advance(Cache& cache, std::int32_t from, const Symbol& symbol,

@@ -176,7 +176,7 @@ void TamrixController::WebBrowser2DocumentComplete() {
 void TamrixController::ApplyLanguage() {
     lang::WriteRegString(std::string(lang::kLanguageValue), std::to_string(lang::LangBase),
                          std::string(lang::kLanguageKey));
-    // A settings file that could not be parsed was set aside by that write: say so.
+    // What the store did on its own in that write (a file set aside, a write given up): say so.
     if (const std::string notice = lang::TakeStoreNotice(); !notice.empty()) setStatus(notice);
     m_view.setCaption(Control::Form, lang::LangText(Row::AppName) + lang::LangText(Row::Version));
     m_view.setCaption(Control::DeleteAll, lang::LangText(Row::DeleteAll));

@@ -23,5 +23,21 @@ TEST(KeyPath, BothStoresTakeOnlyPathsOfNonEmptyNamesWithoutControlBytes) {
     for (const auto& [path, valid] : cases) EXPECT_EQ(isValidKeyPath(path), valid) << path;
 }
 
+TEST(KeyPath, DepthAndLengthAreCapped) {
+    const auto levels = [](std::size_t count) {
+        std::string path = "k";
+        for (std::size_t i = 1; i < count; ++i) path += "\\k";
+        return path;
+    };
+    const std::string longName(kMaxKeyPathLength - 2, 'n');
+    const std::pair<std::string, KeyPathCheck> cases[] = {
+        {levels(512), KeyPathCheck::Valid},       {levels(513), KeyPathCheck::TooDeep},
+        {"A\\" + longName, KeyPathCheck::Valid},  {"A\\" + longName + "n", KeyPathCheck::TooLong},
+        {levels(8000000), KeyPathCheck::TooLong},
+    };
+    for (const auto& [path, check] : cases)
+        EXPECT_EQ(checkKeyPath(path), check) << path.size() << " bytes";
+}
+
 } // namespace
 } // namespace pellmora::platform

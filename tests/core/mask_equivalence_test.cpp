@@ -29,7 +29,8 @@ std::vector<std::string> allStrings(const std::vector<std::string>& alphabet, st
 }
 
 // Short masks sent through the cache, each with one cache for all the names (and once
-// more through a cache that keeps no room), against
+// more through a cache that keeps no room, and through caches that hand a name to the plain
+// walk at its first or second new set), against
 // every short name: stars, question marks, dots (final or not), letters in either case,
 // a letter outside ASCII and a byte that is not UTF-8.
 TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
@@ -38,6 +39,8 @@ TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
     for (const std::string& text : masks) {
         const Mask cached(text, 0);
         const Mask forgetful(text, 0, 0); // forgets at every new set
+        const Mask handsOverAtOnce(text, 0, Mask::kCacheRoom, 0);
+        const Mask handsOverAfterOne(text, 0, Mask::kCacheRoom, 1);
         const Mask plain(text, kNeverCached);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
@@ -45,12 +48,17 @@ TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
                 << "mask \"" << text << "\" name \"" << name << "\"";
             ASSERT_EQ(forgetful.matches(name), expected)
                 << "forgetful \"" << text << "\" / \"" << name << "\"";
+            ASSERT_EQ(handsOverAtOnce.matches(name), expected)
+                << "hands over at once \"" << text << "\" / \"" << name << "\"";
+            ASSERT_EQ(handsOverAfterOne.matches(name), expected)
+                << "hands over after one \"" << text << "\" / \"" << name << "\"";
         }
     }
 }
 
 // Long masks of the shapes that used to cost most, and random mixes, against random
-// names up to the longest a file name can be; also with a cache that keeps no room.
+// names up to the longest a file name can be; also with a cache that keeps no room, and
+// one that hands a name to the plain walk at its second new set.
 TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
     std::mt19937 random(20261213);
     const auto pick = [&](std::string_view from) {
@@ -80,6 +88,7 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
     for (const std::string& text : masks) {
         const Mask cached(text);
         const Mask forgetful(text, Mask::kCachedFrom, 0); // forgets at every new set
+        const Mask handsOver(text, Mask::kCachedFrom, Mask::kCacheRoom, 1);
         const Mask plain(text, kNeverCached);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
@@ -89,6 +98,7 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
                 << "mask \"" << text << "\" name \"" << name << "\"";
             ASSERT_EQ(cached.matches(name, nameKey(name)), expected) << text << " / " << name;
             ASSERT_EQ(forgetful.matches(name), expected) << "forgetful " << text << " / " << name;
+            ASSERT_EQ(handsOver.matches(name), expected) << "hands over " << text << " / " << name;
         }
     }
     // Both answers come up, so agreeing says something.

@@ -132,6 +132,7 @@ TEST(Mask, DosWildcards) {
 }
 
 TEST(Mask, TrailingDotsAndBlanksAreDroppedAsFindFirstFileDoes) {
+    // clang-format off
     expectCases({
         {"*.", "noext", true}, // a final "*." means "no extension"
         {"*.", ".hidden", false},
@@ -147,7 +148,13 @@ TEST(Mask, TrailingDotsAndBlanksAreDroppedAsFindFirstFileDoes) {
         {"*.tmp ", "a.tmp ", false},
         {"a.*.", "a.b", true},
         {"a.*.", "a.b.c", false},
+        {"*..", "noext", true}, // every final dot goes, and the star still knows of them
+        {"*..", "a.txt", false},
+        {"*. ", "a.txt", true}, // the mask ends in a blank, not a dot: plain "*" is left
+        {"a?.", "ab", true},    // only a star turns into "no extension"
+        {"a?.", "abc", false},
     });
+    // clang-format on
 }
 
 TEST(Mask, CaseFoldingCoversCommonScripts) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pellmora::search {
@@ -119,6 +120,42 @@ TEST(SearchFolder, StartupMasksListAFileOncePerMatchingMask) {
         EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(c.name)), c.times)
             << c.name;
         EXPECT_EQ(host.found.size(), static_cast<std::size_t>(c.times)) << c.name;
+    }
+}
+
+// Each folder pass reads the masks afresh: a mask text changed by a nested command during
+// one folder's pass (typed anew, or a built-in unchecked so that the next one moves up) is
+// the one the next folder's pass uses, though the masks compiled before are kept.
+TEST(SearchFolder, MasksChangedDuringAPassServeTheNextFolder) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::vector<std::pair<std::string, bool>> builtins;
+        std::function<void(FakeSearchHost&)> change;
+    };
+    const Case cases[] = {
+        {"typed text changed",
+         "*.tmp,*.log",
+         {},
+         [](FakeSearchHost& h) { h.maskText = "*.bak,*.log"; }},
+        {"built-in unchecked",
+         "",
+         {{"*.tmp", true}, {"*.log", true}, {"*.bak", true}},
+         [](FakeSearchHost& h) { h.builtins[0].second = false; }},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.make({"r.tmp", "sub/s.tmp", "sub/s.bak"});
+        FakeSearchHost host;
+        host.maskText = c.typed;
+        host.builtins = c.builtins;
+        // While the top folder's pass shows its "*.log" mask.
+        host.onEvents = [&](FakeSearchHost& h) {
+            if (h.log.size() >= 2 && h.log[h.log.size() - 2] == "status " + tree.path("*.log"))
+                c.change(h);
+        };
+        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        EXPECT_EQ(host.found, (Log{tree.path("r.tmp"), tree.path("sub/s.bak")})) << c.what;
     }
 }
 

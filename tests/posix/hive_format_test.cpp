@@ -98,6 +98,23 @@ TEST(HiveFormat, AcceptsLooseButUnambiguousSpellings) {
     }
 }
 
+// A hand edit may escape any byte, 0xff too, with hex digits of either case.
+TEST(HiveFormat, ReadsEveryByteFromItsHexEscape) {
+    std::string every, lower, upper;
+    for (int byte = 0; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+        lower += std::string("\\x") + "0123456789abcdef"[byte >> 4] + "0123456789abcdef"[byte & 15];
+        upper += std::string("\\x") + "0123456789ABCDEF"[byte >> 4] + "0123456789ABCDEF"[byte & 15];
+    }
+    const auto hive =
+        parseHive(kHeader + "[K]\n\"Lower\"=\"" + lower + "\"\n\"Upper\"=\"" + upper + "\"\n");
+    ASSERT_TRUE(hive);
+    for (const char* name : {"Lower", "Upper"}) {
+        ASSERT_NE(hive->find("K", name), nullptr) << name;
+        EXPECT_EQ(hive->find("K", name)->data, every + '\0') << name;
+    }
+}
+
 TEST(HiveFormat, ReadsAHandEditedFileLikeTheFileItWasWrittenAs) {
     const std::string written = kHeader + R"(
 [SOFTWARE\Microsoft\IEX]
@@ -182,9 +199,36 @@ TEST(HiveFormat, RejectsTheWholeFileForAnyMalformedLineAndNamesIt) {
         {"same value twice, other case", kHeader + "[A]\n\"V\"=\"x\"\r\n\"v\"=\"y\"\r\n", 4},
     };
     for (const auto& c : cases) {
-        std::size_t line = 0;
-        EXPECT_FALSE(parseHive(c.text, &line)) << c.what;
-        EXPECT_EQ(line, c.line) << c.what;
+        HiveParseError error;
+        EXPECT_FALSE(parseHive(c.text, &error)) << c.what;
+        EXPECT_EQ(error.line, c.line) << c.what;
+        EXPECT_EQ(error.reason, "") << c.what;
+    }
+}
+
+// A key path past the registry's limits refuses the whole file, and the error says which
+// limit: a crafted hive can't make a reader build a key for every one of millions of parts.
+TEST(HiveFormat, RejectsAKeyPathPastItsLimitsAndSaysWhich) {
+    std::string deep = "A";
+    for (int level = 1; level < 513; ++level) deep += "\\k";
+    const std::string longest = "A\\" + std::string(32765, 'n');
+    struct Case {
+        std::string path;
+        const char* reason; // nullptr: the path is fine
+    };
+    const Case cases[] = {
+        {deep.substr(2), nullptr},
+        {deep, "a key path of more than 512 levels"},
+        {longest, nullptr},
+        {longest + "n", "a key path of more than 32767 bytes"},
+    };
+    for (const auto& c : cases) {
+        HiveParseError error;
+        const auto hive = parseHive(kHeader + "[A]\n[" + c.path + "]\n\"V\"=\"x\"\n", &error);
+        EXPECT_EQ(hive.has_value(), c.reason == nullptr) << c.path.size();
+        if (!c.reason) continue;
+        EXPECT_EQ(error.line, 3u);
+        EXPECT_EQ(error.reason, c.reason);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "lang/settings_store.h"
 #include "platform/registry.h"
+#include "posix/as_user.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,17 +158,24 @@ TEST_F(HiveStore, AWriteChangesOnlyItsOwnValue) {
 }
 
 TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
-    const std::pair<std::string, std::size_t> contents[] = {
-        {"not a hive\n", 1},
-        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n", 3},
-        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\r\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n", 4},
+    std::string deep = "A";
+    for (int level = 1; level < 513; ++level) deep += "\\k";
+    // The text, and where the notice says it broke.
+    const std::pair<std::string, std::string> contents[] = {
+        {"not a hive\n", " at line 1"},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"20000\n", " at line 3"},
+        {kHeader + "[SOFTWARE\\Microsoft\\IEX]\r\n\"BeginStr\"=\"20000\"\n\"X\"=dword:1\n",
+         " at line 4"},
+        {kHeader + "[A]\n[" + deep + "]\n", " at line 3 (a key path of more than 512 levels)"},
+        // Over the size limit, where every start used to fail writing.
+        {kHeader + std::string(16 << 20, ' '), " (larger than 16 MiB)"},
     };
     const std::regex keptName(R"(hive\.reg\.bad-\d{8}T\d{6}Z(-\d+)?)");
     std::vector<std::string> kept; // one file for each, though all come within a second
-    for (const auto& [text, line] : contents) {
+    for (const auto& [text, where] : contents) {
         writeFile(hive(), text);
         fs::permissions(hive(), fs::perms(0640));
-        EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << text;
+        EXPECT_EQ(ReadRegString("BeginStr", kIex), "") << where;
         EXPECT_EQ(readFile(hive()), text); // reading changes nothing
 
         WriteRegString("X", "1", kIex);
@@ -174,12 +185,12 @@ TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
         for (const std::string& entry : tree())
             if (std::regex_match(entry, keptName) && std::ranges::find(kept, entry) == kept.end())
                 keptAs = entry;
-        ASSERT_FALSE(keptAs.empty()) << text;
+        ASSERT_FALSE(keptAs.empty()) << where;
         kept.push_back(keptAs);
         EXPECT_EQ(readFile(m_root / keptAs), text);
-        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() +
-                                         "' could not be parsed at line " + std::to_string(line) +
-                                         "; it was set aside as '" + (m_root / keptAs).string() +
+        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() + "' could not be parsed" +
+                                         where + "; it was set aside as '" +
+                                         (m_root / keptAs).string() +
                                          "' and a fresh one was started");
         EXPECT_EQ(TakeStoreNotice(), "");
     }
@@ -210,6 +221,8 @@ TEST_F(HiveStore, WritesGoToTheMachineStoreOrElseToThePerUserOne) {
         // Without HOME the account's home folder would count: one where nothing can be made.
         {"no per-user place", true, nullptr, "/blocker", nullptr, 0, 0},
     };
+    // A narrow umask must not close the machine-wide folder to the users who read it.
+    const mode_t savedMask = umask(077);
     for (const auto& c : cases) {
         fs::remove_all(m_root);
         fs::create_directory(m_root);
@@ -237,6 +250,7 @@ TEST_F(HiveStore, WritesGoToTheMachineStoreOrElseToThePerUserOne) {
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         EXPECT_EQ(tree(), expected) << c.what;
     }
+    umask(savedMask);
 }
 
 TEST_F(HiveStore, ASingleFileStoreHasNoFallback) {
@@ -386,6 +400,159 @@ TEST_F(HiveStore, ALockFileThatIsASymbolicLinkIsNeverFollowed) {
     EXPECT_FALSE(fs::exists(m_root / "planted"));
     EXPECT_TRUE(fs::is_symlink(hive() + ".lock"));
     EXPECT_EQ(tree(), std::vector<std::string>{"hive.reg.lock"});
+}
+
+// Any user who could open the lock could hold it and stall every write: it is open to
+// its owner only, also where an older version left it open to others, and whatever the
+// umask.
+TEST_F(HiveStore, TheLockIsOpenToItsOwnerOnly) {
+    const mode_t savedMask = umask(0);
+    for (const unsigned left : {0u, 0644u, 0666u}) { // 0: no lock there yet
+        fs::remove(hive() + ".lock");
+        if (left != 0) {
+            writeFile(hive() + ".lock", "");
+            fs::permissions(hive() + ".lock", fs::perms(left));
+        }
+        WriteRegString("BeginStr", "20000", kIex);
+        EXPECT_EQ(modeOf(hive() + ".lock"), 0600u) << std::oct << left;
+    }
+    umask(savedMask);
+}
+
+// Another process holds the lock and keeps it (hung, or hostile where the lock could be
+// opened): a write waits a while, then gives up without writing and says so, so that a
+// start-up goes on.
+TEST_F(HiveStore, AWriteWaitsForAHeldLockOnlyAWhileThenGivesUpAndSaysSo) {
+    writeFile(hive(), kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"10000\"\n");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open((hive() + ".lock").c_str(), O_RDONLY | O_CREAT, 0600);
+        const char held = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1) _exit(1);
+        sleep(10); // a write that waited for good would get the lock only now
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = 0;
+    EXPECT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    if (held == 'y') {
+        EXPECT_NO_THROW(WriteRegString("BeginStr", "20000", kIex));
+        EXPECT_EQ(TakeStoreNotice(),
+                  "The setting was not saved: another process held the lock file '" + hive() +
+                      ".lock' for 2 s");
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(held, 'y');
+    EXPECT_EQ(ReadRegString("BeginStr", kIex), "10000");
+}
+
+// The rule for a symbolic link in a hive's place, as the kernel's protected_symlinks has
+// it: followed where the writing user or root owns it, else never.
+TEST_F(HiveStore, AHiveLinkIsFollowedOnlyWhereTheUserOrRootOwnsIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        uid_t writer;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root's link, root writing", 0, 0, true},
+        {"a user's own link", test::kNobody, test::kNobody, true},
+        {"root's link, a user writing", 0, test::kNobody, true},
+        {"a user's link, root writing", test::kNobody, 0, false},
+        {"another user's link, a user writing", test::kUnknownUser, test::kNobody, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_root / "store");
+        fs::create_directories(m_root / "store/real");
+        fs::permissions(m_root, fs::perms(0755));
+        for (const char* folder : {"store", "store/real"})
+            ASSERT_EQ(chown((m_root / folder).c_str(), c.writer, c.writer), 0);
+        fs::create_symlink("real/hive.reg", m_root / "store/hive.reg");
+        ASSERT_EQ(lchown((m_root / "store/hive.reg").c_str(), c.linkOwner, c.linkOwner), 0);
+        setenv("PELLMORA_HIVE", (m_root / "store/hive.reg").c_str(), 1);
+        // 0: written, and nothing to say; 1: something to say.
+        const int status = test::exitStatusAsUser(c.writer, [] {
+            try {
+                WriteRegString("BeginStr", "30000", kIex);
+                return TakeStoreNotice().empty() ? 0 : 1;
+            } catch (...) {
+                return 2;
+            }
+        });
+        EXPECT_EQ(status, c.followed ? 0 : 1) << c.what;
+        EXPECT_EQ(fs::exists(m_root / "store/real/hive.reg"), c.followed) << c.what;
+        EXPECT_TRUE(fs::is_symlink(m_root / "store/hive.reg")) << c.what;
+    }
+}
+
+// Another user's link planted in a hive's place, or further along its chain, as in a
+// shared sticky folder: what it names is neither renamed aside, nor replaced, nor read,
+// and the store is passed over as one that takes no writes (the machine-wide store's
+// writes go to the per-user one), which the status line says.
+TEST_F(HiveStore, AnotherUsersHiveLinkLeavesWhatItNamesAlone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+    struct Case {
+        const char* what;
+        const char* store; // the store's file; the machine-wide one when the user's exists
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+        std::string foreign;                                    // the link another user owns
+        std::string victim;                                     // what the victim holds
+        const char* read;                                       // BeginStr read back
+    };
+    const std::string victimHive = kHeader + "[SOFTWARE\\Microsoft\\IEX]\n\"BeginStr\"=\"10000\"\n";
+    const Case cases[] = {
+        {"a link in the hive's place",
+         "hive.reg",
+         {{"hive.reg", "@/victim/important.conf"}},
+         "hive.reg",
+         "no hive, so a write would set it aside\n",
+         ""},
+        {"a link further along the chain",
+         "hive.reg",
+         {{"hive.reg", "link2"}, {"link2", "@/victim/important.conf"}},
+         "link2",
+         victimHive,
+         ""},
+        {"the machine-wide store's link",
+         "machine/hive.reg",
+         {{"machine/hive.reg", "@/victim/important.conf"}},
+         "machine/hive.reg",
+         victimHive,
+         "20000"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "machine");
+        writeFile(m_root / "victim/important.conf", c.victim);
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to.front() == '@' ? m_root.string() + to.substr(1) : to,
+                               m_root / link);
+        ASSERT_EQ(lchown((m_root / c.foreign).c_str(), kNobody, kNobody), 0);
+        const std::string store = (m_root / c.store).string();
+        if (std::string(c.store) == "hive.reg") {
+            setenv("PELLMORA_HIVE", store.c_str(), 1);
+        } else {
+            useMachineAndUserStores(false);
+            setenv("PELLMORA_HIVE_MACHINE", store.c_str(), 1);
+        }
+
+        EXPECT_NO_THROW(WriteRegString("BeginStr", "20000", kIex)) << c.what;
+        EXPECT_EQ(TakeStoreNotice(),
+                  "The settings file '" + store + "' was not used: the symbolic link '" +
+                      (m_root / c.foreign).string() + "' belongs to another user (uid 65534)")
+            << c.what;
+        EXPECT_EQ(ReadRegString("BeginStr", kIex), c.read) << c.what;
+        EXPECT_EQ(readFile(m_root / "victim/important.conf"), c.victim) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "victim"), {}), 1) << c.what;
+        for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(m_root / link)) << c.what;
+    }
 }
 
 TEST_F(HiveStore, AWriteRemovesOnlyTheTemporaryFilesThatKilledWritesLeft) {

@@ -3,6 +3,7 @@
 #include "core/test_tree.h"
 #include "test_fixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,13 +17,16 @@ struct Outcome {
     std::string out;
 };
 
-// Runs pellmora-scan with args; standard error is dropped.
-Outcome runProgram(const std::vector<std::string>& args) {
+// Runs pellmora-scan with args; standard error is dropped. Standard output is captured,
+// or goes to `outputFile` when one is named.
+Outcome runProgram(const std::vector<std::string>& args, const char* outputFile = nullptr) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {-1, {}};
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
+        const int out = outputFile ? ::open(outputFile, O_WRONLY) : pipeFds[1];
+        if (out < 0) ::_exit(126);
+        ::dup2(out, STDOUT_FILENO);
         ::close(STDERR_FILENO);
         ::close(pipeFds[0]);
         std::vector<char*> argv{const_cast<char*>(PELLMORA_SCAN_BINARY)};
@@ -75,6 +79,18 @@ TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
         else
             EXPECT_EQ(outcome.out, c.out) << what;
     }
+}
+
+// Whatever was asked, output that can't be written (a full disk here) is exit status 1.
+TEST(ScanProgram, AnOutputThatCannotBeWrittenMakesTheExitStatusOne) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    pellmora::test::TempTree tree;
+    tree.make({"a.bak"});
+    const std::vector<std::string> commandLines[] = {
+        {"--version"}, {"--help"}, {"--cleanup-script"}, {"--print-masks"}, {tree.root()},
+    };
+    for (const auto& args : commandLines)
+        EXPECT_EQ(runProgram(args, "/dev/full").status, 1) << args.front();
 }
 
 } // namespace

@@ -17,8 +17,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pellmora;
 
@@ -68,6 +74,7 @@ private slots:
     void storedValueOfAnotherTypeEndsTheStartUp();
     void handEditedSettingsFileIsRead();
     void unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo();
+    void heldSettingsLockDelaysTheStartOnlyAWhileAndTheStatusLineSaysSo();
     void interfaceFontGoesToTheFourteenComponents();
     void languageMenuRecaptionsAtOnceAndSurvivesARestart();
     void pagesAreEnabledOnlyWhileShown();
@@ -192,6 +199,38 @@ void TamrixTest::unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo() {
     QCOMPARE(checkedCount(w), 26);
     QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey),
              std::to_string(lang::DefaultLanguageBase()));
+}
+
+// Another process (a hung copy, say) holds the settings lock and keeps it: the window still
+// starts, its write of the language given up after a short wait, and the status line says so.
+void TamrixTest::heldSettingsLockDelaysTheStartOnlyAWhileAndTheStatusLineSaysSo() {
+    test::WindowSandbox sandbox;
+    const std::string lock = sandbox.tree().path("hive.reg.lock");
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0600);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1) ::_exit(1);
+        ::sleep(10); // a start that waited for good would get the lock only now
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = 0;
+    const bool told = ::read(ready[0], &held, 1) == 1 && held == 'y';
+    ::close(ready[0]);
+    std::optional<TFTamrix> w;
+    if (told) w.emplace();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    QVERIFY(told);
+    QCOMPARE(w->statusText(),
+             QString::fromStdString("The setting was not saved: another process held the lock "
+                                    "file '" +
+                                    lock + "' for 2 s"));
+    QCOMPARE(checkedCount(*w), 26); // the start-up went on
 }
 
 void TamrixTest::interfaceFontGoesToTheFourteenComponents() {

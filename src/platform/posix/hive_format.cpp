@@ -1,6 +1,7 @@
 #include "platform/posix/hive_format.h"
 
 #include "platform/key_path.h"
+#include "platform/posix/name_hash.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -160,14 +161,6 @@ std::optional<RegValue> parseData(std::string_view text) {
     return value;
 }
 
-// FNV-1a over the name's bytes with ASCII letters folded, mixed with the owner's index.
-std::uint64_t nameHash(std::string_view name, std::size_t owner) {
-    std::uint64_t hash = 0xcbf29ce484222325u ^ (owner * 0x9e3779b97f4a7c15u);
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001b3u;
-    return hash;
-}
-
 } // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -274,12 +267,12 @@ bool Hive::addValue(std::size_t key, std::string name, RegValue value) {
     return true;
 }
 
-std::optional<Hive> parseHive(std::string_view text, std::size_t* failedLine) {
+std::optional<Hive> parseHive(std::string_view text, HiveParseError* error) {
     Hive hive;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::size_t lineNumber = 0;
-    const auto fail = [&]() -> std::optional<Hive> {
-        if (failedLine) *failedLine = lineNumber;
+    const auto fail = [&](std::string_view reason = {}) -> std::optional<Hive> {
+        if (error) *error = {lineNumber, std::string(reason)};
         return std::nullopt;
     };
     bool inKey = false;
@@ -297,7 +290,16 @@ std::optional<Hive> parseHive(std::string_view text, std::size_t* failedLine) {
         } else if (line.front() == '[') {
             if (line.size() < 2 || line.back() != ']') return fail();
             const std::string_view path = trimBlanks(line.substr(1, line.size() - 2));
-            if (!isValidKeyPath(path) || !hive.addKey(path)) return fail();
+            switch (checkKeyPath(path)) {
+            case KeyPathCheck::Valid: break;
+            case KeyPathCheck::Malformed: return fail();
+            case KeyPathCheck::TooDeep:
+                return fail("a key path of more than " + std::to_string(kMaxKeyDepth) + " levels");
+            case KeyPathCheck::TooLong:
+                return fail("a key path of more than " + std::to_string(kMaxKeyPathLength) +
+                            " bytes");
+            }
+            if (!hive.addKey(path)) return fail();
             inKey = true;
         } else {
             auto name = takeQuoted(line);

@@ -13,8 +13,9 @@
 //   it); a UTF-8 byte order mark before the first line, blanks (spaces, tabs) at either end
 //   of a line and lines holding only blanks are skipped, so a file saved by a text editor
 //   reads back. There are no comments: a write could not keep them.
-// - "[path]" starts a key: components separated by '\', none empty, no control bytes;
-//   blanks just inside the brackets are not part of the path. Every value line belongs
+// - "[path]" starts a key: components separated by '\', none empty, no control bytes, at
+//   most 512 of them and 32767 bytes in all; blanks just inside the brackets are not part
+//   of the path. Every value line belongs
 //   to the key above it. A key appears once.
 // - A value line is "name"=data, blanks allowed around '='; "" is the unnamed value.
 //   Names are unique within a key.
@@ -104,9 +105,14 @@ private:
     NameIndex m_values;   // owner: the key; index: the value in its list
 };
 
-// Nothing when the text breaks any rule above; `failedLine`, when given, then receives the
-// number (from 1) of the first line that does.
-std::optional<Hive> parseHive(std::string_view text, std::size_t* failedLine = nullptr);
+// Where a text breaks the rules above, and why when the line only passes a limit.
+struct HiveParseError {
+    std::size_t line = 0; // the first line that breaks a rule, from 1
+    std::string reason;   // the limit it passes ("a key path of more than 512 levels"), or empty
+};
+
+// Nothing when the text breaks any rule above; `error`, when given, then says where.
+std::optional<Hive> parseHive(std::string_view text, HiveParseError* error = nullptr);
 std::string serializeHive(const Hive& hive);
 
 } // namespace pellmora::platform

@@ -7,32 +7,29 @@
 #include "platform/folder.h"
 #include "platform/key_path.h"
 #include "platform/posix/file_io.h"
+#include "platform/posix/hive_file.h"
 #include "platform/posix/hive_format.h"
+#include "platform/posix/hive_lock.h"
 #include "platform/posix/user_folders.h"
 #include "platform/registry.h"
-#include "platform/set_aside_store.h"
+#include "platform/store_notes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
 namespace {
 
-constexpr std::size_t kMaxHiveSize = 16 << 20;    // far beyond any real hive; stops a runaway read
-constexpr int kMaxLinkHops = 40;                  // the kernel's own limit on a path's links
 constexpr std::string_view kTempSuffix = ".tmp-"; // and six letters or digits, as mkostemp makes
 
-// One hive file and the modes of the folder and file a write creates for it.
+// One hive file and the modes of the folder and file a write creates for it: never open
+// to writes of group or others.
 struct Store {
     std::string file;
     mode_t folderMode;
@@ -59,42 +56,6 @@ std::vector<Store> storesInWriteOrder() {
         {machine.empty() ? "/var/lib/pellmora/hive.reg" : machine, 0755, 0644}};
     if (auto user = userStore()) stores.push_back(std::move(*user));
     return stores;
-}
-
-std::string folderOf(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-bool readAll(int fd, std::string& text) {
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxHiveSize) return false;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-struct LoadedHive {
-    std::optional<Hive> hive; // an empty hive when the file doesn't exist
-    std::size_t badLine = 0;  // where the text breaks the format; 0 when it doesn't
-};
-
-// Nothing when the file can't be read or parsed.
-LoadedHive loadHive(const std::string& file) {
-    // O_NONBLOCK keeps a FIFO in the hive's place from hanging the open.
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? std::optional(Hive{}) : std::nullopt};
-    struct stat info {};
-    std::string text;
-    const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readAll(fd, text);
-    close(fd);
-    LoadedHive loaded;
-    if (read) loaded.hive = parseHive(text, &loaded.badLine);
-    return loaded;
 }
 
 // Writes a temporary file beside the hive, syncs it and renames it over the hive, so a
@@ -128,26 +89,14 @@ bool canWrite(const Store& store, bool create) {
     return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, store.file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// The file a write replaces: the hive's file, or where the chain of symbolic links that
-// starts there ends (which need not exist yet), so a linked hive stays linked. Nothing for
-// a chain that doesn't end.
-std::optional<std::string> linkTarget(std::string file) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        char target[PATH_MAX];
-        const ssize_t n = readlink(file.c_str(), target, sizeof target);
-        if (n < 0) return file; // no link (or nothing) there
-        if (n == 0 || static_cast<std::size_t>(n) == sizeof target) return std::nullopt;
-        const std::string next(target, static_cast<std::size_t>(n));
-        file = next.front() == '/' ? next : folderOf(file) + '/' + next;
-    }
-    return std::nullopt;
-}
-
-// The store as a write sees it, its file resolved; nothing when a write can't go there.
+// The store as a write sees it, its file resolved where its links lead (so a linked hive
+// stays linked); nothing when a write can't go there. A link of another user on the way
+// is noted when `create` asks for a write.
 std::optional<Store> writableStore(const Store& store, bool create) {
-    auto file = linkTarget(store.file);
-    if (!file) return std::nullopt;
-    Store resolved{std::move(*file), store.folderMode, store.fileMode};
+    HiveTarget target = resolveHive(store.file);
+    if (target.refused && create) noteStore(std::move(*target.refused));
+    if (target.file.empty()) return std::nullopt;
+    Store resolved{std::move(target.file), store.folderMode, store.fileMode};
     if (!canWrite(resolved, create)) return std::nullopt;
     return resolved;
 }
@@ -160,12 +109,16 @@ std::vector<Store> storesInReadOrder() {
     return stores;
 }
 
-// The hives of the stores in read order; a file that can't be read or parsed adds nothing.
+// The hives of the stores in read order; a file that can't be reached, read or parsed adds
+// nothing.
 std::vector<Hive> loadForReading() {
     std::vector<Hive> hives;
-    for (const Store& store : storesInReadOrder())
-        if (auto loaded = loadHive(store.file); loaded.hive)
+    for (const Store& store : storesInReadOrder()) {
+        const HiveTarget target = resolveHive(store.file);
+        if (target.file.empty()) continue;
+        if (LoadedHive loaded = loadHive(target.file); loaded.hive)
             hives.push_back(std::move(*loaded.hive));
+    }
     return hives;
 }
 
@@ -197,61 +150,6 @@ void removeStaleTemps(const std::string& file) {
     }
     closedir(entries); // closes `folder` too
 }
-
-// Renames an unparseable hive to "<file>.bad-<UTC time>" beside it, never replacing a file
-// already there. Nothing when it can't be renamed.
-std::optional<std::string> setAside(const std::string& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char stamp[32];
-    if (!gmtime_r(&now, &utc) || std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc) == 0)
-        return std::nullopt;
-    const std::string base = file + ".bad-" + stamp;
-    for (int n = 1; n < 100; ++n) { // a second one within the same second gets "-2", ...
-        const std::string keptAs = n == 1 ? base : base + '-' + std::to_string(n);
-        if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) == 0)
-            return keptAs;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL) return std::nullopt;
-        // A file system without that rename: a new link refuses an existing name as well.
-        if (link(file.c_str(), keptAs.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            return std::nullopt;
-        }
-        if (unlink(file.c_str()) == 0) return keptAs;
-        unlink(keptAs.c_str());
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Serialises writers of one hive file. The hive is replaced by every write, so the lock
-// lives in a file of its own beside it.
-class WriteLock {
-public:
-    WriteLock(const std::string& hiveFile, mode_t mode)
-        // A symbolic link in the lock's place is refused, never followed to create a file.
-        : m_fd(open((hiveFile + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                    mode)) {
-        int result = -1;
-        while (m_fd >= 0 && (result = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (result != 0 && m_fd >= 0) {
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~WriteLock() {
-        if (m_fd >= 0) close(m_fd); // closing releases the lock
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -288,19 +186,25 @@ std::optional<RegValue> RegistryKey::query(const std::string& name) const {
 bool RegistryKey::set(const std::string& name, const RegValue& value) {
     if (!m_native->target) return false;
     const Store& store = *m_native->target;
-    const WriteLock lock(store.file, store.fileMode);
-    if (!lock.held()) return false;
+    const HiveLock lock(store.file, kHiveLockWait);
+    if (lock.state() == HiveLock::State::Busy) {
+        // Given up and said, so that a start-up goes on: nothing was written.
+        noteStore(UnsavedSetting{lock.file(), static_cast<int>(kHiveLockWait.count())});
+        return true;
+    }
+    if (lock.state() != HiveLock::State::Held) return false;
     removeStaleTemps(store.file);
     struct stat info {};
     const mode_t mode =
         stat(store.file.c_str(), &info) == 0 ? info.st_mode & 07777 : store.fileMode;
     // Under the lock the file is read afresh, so a value another instance wrote stays.
     LoadedHive loaded = loadHive(store.file);
-    if (!loaded.hive && loaded.badLine > 0) {
-        // A file that breaks the format is kept under a new name, and a fresh one started.
+    if (loaded.unusable) {
+        // A file that is no usable hive is kept under a new name, and a fresh one started.
         auto keptAs = setAside(store.file);
         if (!keptAs) return false;
-        noteSetAsideStore({store.file, std::move(*keptAs), loaded.badLine});
+        noteStore(SetAsideStore{store.file, std::move(*keptAs), loaded.unusable->line,
+                                std::move(loaded.unusable->reason)});
         loaded.hive.emplace();
     }
     if (!loaded.hive) return false; // a file we can't read back is never overwritten
