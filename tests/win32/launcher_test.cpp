@@ -33,7 +33,7 @@ const char* const kMarkerScript = "@echo off\r\n"
 // The marker's text once a script has left it; nothing if it never did.
 std::optional<std::string> waitForMarker(const std::string& marker) {
     for (int i = 0; i < 300; ++i) {
-        if (present(marker)) return test::readWholeFile(marker);
+        if (test::exists(marker)) return test::readWholeFile(marker);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
