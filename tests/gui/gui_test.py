@@ -276,10 +276,9 @@ def case_title_bar_double_clicks(run):
     # A drag on the caption still moves the window.
     w.drag(CAPTION, (CAPTION[0] + 60, CAPTION[1] + 40))
     left, top, _, _ = w.design_geometry
-    # The window manager takes over once the pointer has left the drag distance.
+    # The point grabbed stays under the pointer, the drag distance included.
     try:
-        run.x.wait_for(lambda: abs(w.geometry()[0] - left - 60) <= 12 and abs(w.geometry()[1] - top - 40) <= 12,
-                       5, "")
+        run.x.wait_for(lambda: w.geometry()[:2] == (left + 60, top + 40), 5, "")
     except AssertionError:
         raise Failure("a drag on the caption by (60, 40) left the window at %s, from %s"
                       % (w.geometry()[:2], (left, top)))

@@ -155,10 +155,15 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging) {
         if ((at - m_pressPos).manhattanLength() < QApplication::startDragDistance()) return;
         if (window()->isMaximized()) return;
-        // Let the window manager move the window where it can; move it ourselves otherwise.
-        if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
-            m_pressed = false;
-            return;
+        // Under Wayland only the compositor can move a window. Elsewhere the window follows
+        // the pointer itself, so the grabbed point stays under it: a window manager's move
+        // starts from wherever the pointer is when it takes over, the drag distance and any
+        // motion still queued behind the point where it was grabbed.
+        if (QGuiApplication::platformName().startsWith("wayland")) {
+            if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
+                m_pressed = false;
+                return;
+            }
         }
         m_dragging = true;
     }
