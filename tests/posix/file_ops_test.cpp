@@ -133,6 +133,10 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
         {"and back", {{"real/a.tmp", true}, {"other/a.tmp", true}, {"real/b.tmp", true}},
          {"real/b.tmp"}, {"other/b.tmp"}},
         {"same folder, other bytes", {{"real/a.tmp", true}, {"real//b.tmp", true}}, {"real/b.tmp"}, {}},
+        {"another folder, same path length", {{"real/a.tmp", true}, {"twin/b.tmp", true}},
+         {"twin/b.tmp"}, {"real/b.tmp"}},
+        {"another folder, same last name", {{"real/a.tmp", true}, {"deep/real/b.tmp", true}},
+         {"deep/real/b.tmp"}, {"real/b.tmp"}},
         {"a NUL in the name", {{"real/a.tmp", true}, {std::string("real/b.tmp\0x", 12), false}},
          {}, {"real/b.tmp"}},
         {"a folder, dot names, no name",
@@ -149,8 +153,8 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
     // clang-format on
     for (const Case& c : cases) {
         TempTree tree;
-        tree.make(
-            {"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp", "via -> real"});
+        tree.make({"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp",
+                   "twin/b.tmp", "deep/real/b.tmp", "via -> real"});
         const std::size_t descriptors = openDescriptors();
         {
             FileDeleter deleter;
