@@ -5,6 +5,7 @@
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "posix/as_user.h"
+#include "posix/in_child.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,20 +25,45 @@ namespace {
 using test::FakeSearchHost;
 using test::TempTree;
 
-TEST(WalkFolder, LinksAreNeverFollowedAndAMatchingLinkIsListedLikeAFile) {
+// Where the walk learns an entry's type: from the folder's listing, or, on a file system
+// whose listings carry no types (ext2 without its filetype feature, some network and FUSE
+// file systems), by asking for each entry, which must ask about a link, not its target.
+enum class EntryTypes { Listed, AskedForEach };
+
+class WalkLinks : public ::testing::TestWithParam<EntryTypes> {};
+
+INSTANTIATE_TEST_SUITE_P(WalkFolder, WalkLinks,
+                         ::testing::Values(EntryTypes::Listed, EntryTypes::AskedForEach),
+                         [](const auto& instance) {
+                             return instance.param == EntryTypes::Listed ? "Listed"
+                                                                         : "AskedForEach";
+                         });
+
+TEST_P(WalkLinks, LinksAreNeverFollowedAndAMatchingLinkIsListedLikeAFile) {
     TempTree tree;
     tree.make({"sub/one.tmp", "loop -> .", "linked -> sub", "dangling.tmp -> nowhere",
-               "file.tmp -> sub/one.tmp"});
-    FakeSearchHost host;
-    host.maskText = "*.tmp";
-    ASSERT_TRUE(WalkFolder(host, tree.root()));
-    std::vector<std::string> found = host.found;
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{tree.path("dangling.tmp"), tree.path("file.tmp"),
-                                               tree.path("sub/one.tmp")}));
-    const auto statuses = host.statuses();
-    for (const char* never : {"loop", "linked"})
-        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end());
+               "file.tmp -> sub/one.tmp", "folder.tmp -> sub"});
+    const auto walk = [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        std::vector<std::string> found = host.found;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found,
+                  (std::vector<std::string>{tree.path("dangling.tmp"), tree.path("file.tmp"),
+                                            tree.path("folder.tmp"), tree.path("sub/one.tmp")}));
+        const auto statuses = host.statuses();
+        for (const char* never : {"loop", "linked"})
+            EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end())
+                << never;
+        EXPECT_TRUE(host.folderErrors.empty());
+    };
+    if (GetParam() == EntryTypes::Listed) return walk();
+    const TempTree image;
+    const std::string outcome = test::runInChild(
+        [&] { return test::mountWithoutEntryTypes(tree.root(), image.path("untyped.img")); }, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
 }
 
 TEST(WalkFolder, NonUtf8NamesAreFoundAsTheirExactBytes) {
