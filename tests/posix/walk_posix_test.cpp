@@ -272,5 +272,83 @@ TEST(WalkFolder, AFolderReplacedWhileItsHandleWasGivenUpIsNotWalkedOn) {
     EXPECT_EQ(status, 0);
 }
 
+// How the walk opens a sub-folder: with openat2, where the kernel itself refuses a link
+// and tells a mount crossing in the same call, or, where the kernel lacks it or a sandbox
+// filters it, with openat, O_NOFOLLOW and the folder's device compared to its parent's.
+enum class Openat2 { Used, Refused };
+
+class WalkOpens : public ::testing::TestWithParam<Openat2> {};
+
+INSTANTIATE_TEST_SUITE_P(WalkFolder, WalkOpens, ::testing::Values(Openat2::Used, Openat2::Refused),
+                         [](const auto& instance) {
+                             return instance.param == Openat2::Used ? "Openat2" : "NoOpenat2";
+                         });
+
+std::vector<std::string> sorted(std::vector<std::string> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A file system mounted below the folder a walk starts at: Search walks into it, Search
+// all never does, so each volume's files are listed once, under their own volume.
+TEST_P(WalkOpens, SearchAllNeverWalksIntoAFileSystemMountedBelowItsRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    TempTree tree;
+    tree.make({"top.tmp", "sub/mid.tmp", "sub/mnt/covered.tmp"});
+    const auto setUp = [&]() -> std::string {
+        std::string why = test::enterMountNamespace();
+        if (why.empty()) why = test::mountTmpfs(tree.path("sub/mnt"));
+        if (why.empty() && GetParam() == Openat2::Refused) why = test::refuseOpenat2();
+        if (why.empty()) tree.make({"sub/mnt/other.tmp", "sub/mnt/deeper/deep.tmp"});
+        return why;
+    };
+    const auto walk = [&] {
+        FakeSearchHost searchAll;
+        searchAll.maskText = "*.tmp";
+        WalkVolumes(searchAll, {tree.root()});
+        EXPECT_EQ(sorted(searchAll.found),
+                  (std::vector<std::string>{tree.path("sub/mid.tmp"), tree.path("top.tmp")}));
+        EXPECT_TRUE(searchAll.folderErrors.empty());
+
+        FakeSearchHost search;
+        search.maskText = "*.tmp";
+        ASSERT_TRUE(WalkFolder(search, tree.root()));
+        EXPECT_EQ(sorted(search.found),
+                  (std::vector<std::string>{tree.path("sub/mid.tmp"),
+                                            tree.path("sub/mnt/deeper/deep.tmp"),
+                                            tree.path("sub/mnt/other.tmp"), tree.path("top.tmp")}));
+    };
+    const std::string outcome = test::runInChild(setUp, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
+}
+
+// A sub-folder swapped for a link between the folder's listing and its open (here while
+// the window takes its input after the folder's own files were searched) is refused as a
+// link: nothing the link leads to is listed under the walked folder's name.
+TEST_P(WalkOpens, AFolderSwappedForALinkAfterTheListingIsNotEntered) {
+    TempTree tree, outside;
+    tree.make({"sub/own.tmp"});
+    outside.make({"secret.tmp"});
+    const auto walk = [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        host.onEvents = [&](FakeSearchHost&) {
+            if (std::filesystem::exists(tree.path(".moved"))) return;
+            std::filesystem::rename(tree.path("sub"), tree.path(".moved"));
+            std::filesystem::create_directory_symlink(outside.root(), tree.path("sub"));
+        };
+        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        EXPECT_TRUE(std::filesystem::is_symlink(tree.path("sub")));
+        EXPECT_EQ(host.found, std::vector<std::string>{});
+        ASSERT_EQ(host.folderErrors.size(), 1u);
+        EXPECT_EQ(host.folderErrors[0].first, tree.path("sub"));
+    };
+    if (GetParam() == Openat2::Used) return walk();
+    const std::string outcome = test::runInChild(test::refuseOpenat2, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
+}
+
 } // namespace
 } // namespace pellmora::search
