@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -348,6 +350,81 @@ TEST_P(WalkOpens, AFolderSwappedForALinkAfterTheListingIsNotEntered) {
     const std::string outcome = test::runInChild(test::refuseOpenat2, walk);
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
     EXPECT_EQ(outcome, "");
+}
+
+// Removes a tree whose paths pass the system's limit, through handles, at the end of a
+// scope.
+class LongTreeRemover {
+public:
+    explicit LongTreeRemover(std::string top) : m_top(std::move(top)) {}
+    ~LongTreeRemover() {
+        const int fd = ::open(m_top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) removeBelow(fd);
+    }
+    LongTreeRemover(const LongTreeRemover&) = delete;
+    LongTreeRemover& operator=(const LongTreeRemover&) = delete;
+
+private:
+    // Takes fd; empties the folder it names.
+    static void removeBelow(int fd) {
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        std::vector<std::pair<std::string, bool>> entries;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
+        for (const auto& [name, isFolder] : entries) {
+            if (isFolder) {
+                const int sub = ::openat(::dirfd(dir), name.c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub >= 0) removeBelow(sub);
+            }
+            ::unlinkat(::dirfd(dir), name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+        }
+        ::closedir(dir);
+    }
+    std::string m_top;
+};
+
+// The walk enters a folder whose path is PATH_MAX - 1 bytes long, the most the system
+// takes with its closing NUL; one byte longer, a folder is passed over, and that is no
+// error of the system's.
+TEST(WalkFolder, AFolderPathAtTheSystemsLimitIsEnteredAndOneByteLongerIsNot) {
+    TempTree tree;
+    constexpr std::size_t kLongest = PATH_MAX - 1;
+    // Folders of 200-byte names down to one whose sub-folders can end at the limit and one
+    // byte past it with names of at most 255 bytes.
+    std::string parent = tree.path("long");
+    const LongTreeRemover remover(parent);
+    std::filesystem::create_directory(parent);
+    while (kLongest - parent.size() - 1 >= 255) {
+        parent += "/" + std::string(200, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(parent));
+    }
+    const std::size_t atLimit = kLongest - parent.size() - 1;
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(parentFd, 0);
+    for (const std::string& name : {std::string(atLimit, 'a'), std::string(atLimit + 1, 'b')}) {
+        EXPECT_EQ(::mkdirat(parentFd, name.c_str(), 0700), 0) << name.size();
+        const int folder = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int file = ::openat(folder, "x.tmp", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(file, 0) << name.size();
+        ::close(file);
+        ::close(folder);
+    }
+    ::close(parentFd);
+
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    const std::string entered = parent + "/" + std::string(atLimit, 'a');
+    ASSERT_EQ(entered.size(), kLongest);
+    EXPECT_EQ(host.found, (std::vector<std::string>{entered + "/x.tmp"}));
+    EXPECT_TRUE(host.folderErrors.empty());
 }
 
 } // namespace
