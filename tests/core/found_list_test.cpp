@@ -42,6 +42,35 @@ TEST(TextStore, TextsSurviveBlockBoundariesExactly) {
     EXPECT_EQ(store.at(0), "again");
 }
 
+// Texts that end exactly at a block's edge, fill a block, pass its edge by one byte or
+// are longer than a block, each where the offset lies on an edge and where it doesn't.
+TEST(TextStore, TextsAtABlocksEdgeReadBackExactly) {
+    constexpr std::size_t kBlock = 1 << 20;
+    const struct {
+        const char* what;
+        std::vector<std::size_t> lengths;
+    } cases[] = {
+        {"ends at the edge", {kBlock - 10, 10, 5}},
+        {"fills a block", {kBlock, 1}},
+        {"one byte past the edge", {kBlock - 10, 11, 3}},
+        {"longer than a block, first", {kBlock + 1, 2}},
+        {"longer than a block, at the edge", {kBlock - 10, 10, kBlock + 1, 4}},
+        {"empty, at the edge", {kBlock - 10, 10, 0, 6}},
+        {"two blocks long", {2 * kBlock, 3}},
+    };
+    for (const auto& c : cases) {
+        TextStore store;
+        Texts expected;
+        for (const std::size_t length : c.lengths) {
+            expected.emplace_back(length, static_cast<char>('a' + expected.size()));
+            store.append(expected.back());
+        }
+        ASSERT_EQ(store.size(), expected.size()) << c.what;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(store.at(i) == expected[i]) << c.what << ": text " << i;
+    }
+}
+
 TEST(FoundList, FlagsByIndexAndIndexesPastTheEnd) {
     FoundList list;
     list.append("/a");

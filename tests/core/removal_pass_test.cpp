@@ -93,6 +93,62 @@ TEST_F(RemovalPass, EachOutcomeDecidesStatusAndWhatStaysListed) {
     EXPECT_TRUE(host.scratch.empty());
 }
 
+// What stays listed after a pass: every entry that was not removed, in list order, each
+// unchecked, and nothing else. The list is rebuilt even when nothing was removed, so a
+// checked entry that could not be removed comes back unchecked.
+TEST_F(RemovalPass, WhatStaysIsWhatWasNotRemovedInListOrderEachUnchecked) {
+    using Outcome = FakeRemover::Outcome;
+    const struct {
+        const char* what;
+        RemovalMode mode;
+        std::vector<Entry> before;
+        std::map<std::string, Outcome> outcomes; // missing paths fail both
+        std::vector<std::string> staleScratch;   // left from something earlier
+        std::vector<Entry> after;
+    } cases[] = {
+        {"Delete, failures among unchecked entries",
+         RemovalMode::Checked,
+         {{"/a"}, {"/b", true}, {"/c"}, {"/d", true}, {"/e", true}, {"/f", true}, {"/g"}},
+         {{"/d", FakeRemover::Deleted}, {"/e", FakeRemover::Recycled}},
+         {},
+         {{"/a"}, {"/b"}, {"/c"}, {"/f"}, {"/g"}}},
+        {"Delete, nothing removed",
+         RemovalMode::Checked,
+         {{"/a", true}, {"/b"}, {"/c", true}},
+         {},
+         {},
+         {{"/a"}, {"/b"}, {"/c"}}},
+        {"Delete all, failures between removed entries",
+         RemovalMode::All,
+         {{"/a", true}, {"/b"}, {"/c", true}, {"/d"}, {"/e"}},
+         {{"/b", FakeRemover::Deleted}, {"/d", FakeRemover::Recycled}},
+         {},
+         {{"/a"}, {"/c"}, {"/e"}}},
+        {"Delete all, nothing removed",
+         RemovalMode::All,
+         {{"/a", true}, {"/b"}},
+         {},
+         {},
+         {{"/a"}, {"/b"}}},
+        {"a scratch list left from before",
+         RemovalMode::Checked,
+         {{"/a", true}, {"/b"}},
+         {{"/a", FakeRemover::Deleted}},
+         {"/stale"},
+         {{"/b"}}},
+    };
+    for (const auto& c : cases) {
+        FakeRemovalHost host;
+        host.found = c.before;
+        host.scratch = c.staleScratch;
+        FakeRemover remover;
+        remover.outcomes = c.outcomes;
+        RemoveFiles(host, c.mode, remover);
+        EXPECT_EQ(host.found, c.after) << c.what;
+        EXPECT_TRUE(host.scratch.empty()) << c.what;
+    }
+}
+
 TEST_F(RemovalPass, DeleteAllIgnoresFlagsAndLocksItsButtonForThePass) {
     FakeRemovalHost host;
     host.found = {{"/a", false}, {"/b", true}, {"/c", false}};

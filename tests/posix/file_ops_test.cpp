@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "core/test_tree.h"
+#include "posix/in_child.h"
 #include "posix/scoped_env.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <linux/fs.h>
@@ -65,7 +67,31 @@ std::vector<std::string> lines(const std::string& text) {
 // the kernel has it): one reason for the tables.
 int linkReason(int error) { return error == ELOOP ? ENOTDIR : error; }
 
-TEST(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
+// How the folders of a path are opened: by the kernel in one call that refuses every link
+// on the way (openat2), or one at a time, each refused if it is a link, where the kernel
+// lacks openat2 or a sandbox filters it.
+enum class Resolve { Openat2, FolderByFolder };
+
+class DeleteFile : public ::testing::TestWithParam<Resolve> {
+protected:
+    // body's outcome as test::runInChild gives it; in this process with openat2.
+    static std::string resolving(const std::function<void()>& body) {
+        if (GetParam() == Resolve::Openat2) {
+            body();
+            return {};
+        }
+        return test::runInChild(test::refuseOpenat2, body);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, DeleteFile,
+                         ::testing::Values(Resolve::Openat2, Resolve::FolderByFolder),
+                         [](const auto& instance) {
+                             return instance.param == Resolve::Openat2 ? "Openat2"
+                                                                       : "FolderByFolder";
+                         });
+
+TEST_P(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
     struct Case {
         std::string path;
         int error; // 0: deleted; else the reason it was not
@@ -80,31 +106,44 @@ TEST(DeleteFile, RemovesTheNamedEntryOnlyAndNeverThroughALinkedFolder) {
         {"real//inner.tmp", 0, {"real/inner.tmp"}, {}},
         {"dir", EISDIR, {}, {"dir"}}, // folders are never removed
         {"missing.tmp", ENOENT, {}, {}},
-        {"via/inner.tmp", ENOTDIR, {}, {"real/inner.tmp"}}, // via -> real
+        {"via/inner.tmp", ENOTDIR, {}, {"real/inner.tmp"}},               // via -> real
+        {"via/deeper/inner.tmp", ENOTDIR, {}, {"real/deeper/inner.tmp"}}, // a link before the last
+        {"real/up/real/inner.tmp", ENOTDIR, {}, {"real/inner.tmp"}},      // real/up -> ..
         {"real/./inner.tmp", EINVAL, {}, {"real/inner.tmp"}},
         {"real/../a.tmp", EINVAL, {}, {"a.tmp"}},
         {"a.tmp/", EINVAL, {}, {"a.tmp"}},
     };
-    for (const Case& c : cases) {
-        TempTree tree;
-        tree.make({"a.tmp", "dir/", "target.txt", "link.tmp -> target.txt",
-                   "dangling.tmp -> missing", "bad\xff\xfe.tmp", "real/inner.tmp", "via -> real"});
-        const Status status = deleteFile(tree.path(c.path));
-        EXPECT_EQ(status ? 0 : linkReason(status.error().code), c.error) << c.path;
-        for (const auto& name : c.gone) EXPECT_FALSE(present(tree.path(name))) << c.path;
-        for (const auto& name : c.kept) EXPECT_TRUE(present(tree.path(name))) << c.path;
-    }
-    EXPECT_FALSE(deleteFile(""));
+    const std::string outcome = resolving([&] {
+        for (const Case& c : cases) {
+            TempTree tree;
+            tree.make({"a.tmp", "dir/", "target.txt", "link.tmp -> target.txt",
+                       "dangling.tmp -> missing", "bad\xff\xfe.tmp", "real/inner.tmp",
+                       "real/deeper/inner.tmp", "real/up -> ..", "via -> real"});
+            const Status status = deleteFile(tree.path(c.path));
+            EXPECT_EQ(status ? 0 : linkReason(status.error().code), c.error) << c.path;
+            for (const auto& name : c.gone) EXPECT_FALSE(present(tree.path(name))) << c.path;
+            for (const auto& name : c.kept) EXPECT_TRUE(present(tree.path(name))) << c.path;
+        }
+        EXPECT_FALSE(deleteFile(""));
+    });
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
 }
 
-TEST(DeleteFile, RelativePathStartsAtTheCurrentFolderWithTheSameChecks) {
+TEST_P(DeleteFile, RelativePathStartsAtTheCurrentFolderWithTheSameChecks) {
     TempTree tree;
-    tree.make({"real/a.tmp", "real/b.tmp", "via -> real"});
-    const ScopedCwd cwd(tree.root());
-    EXPECT_TRUE(deleteFile("real/a.tmp"));
-    EXPECT_FALSE(present(tree.path("real/a.tmp")));
-    EXPECT_FALSE(deleteFile("via/b.tmp"));
-    EXPECT_TRUE(present(tree.path("real/b.tmp")));
+    tree.make({"real/a.tmp", "real/b.tmp", "real/deeper/c.tmp", "via -> real"});
+    const std::string outcome = resolving([&] {
+        const ScopedCwd cwd(tree.root());
+        EXPECT_TRUE(deleteFile("real/a.tmp"));
+        EXPECT_FALSE(present(tree.path("real/a.tmp")));
+        EXPECT_FALSE(deleteFile("via/b.tmp"));
+        EXPECT_TRUE(present(tree.path("real/b.tmp")));
+        EXPECT_FALSE(deleteFile("via/deeper/c.tmp"));
+        EXPECT_TRUE(present(tree.path("real/deeper/c.tmp")));
+    });
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
 }
 
 std::size_t openDescriptors() {
@@ -133,6 +172,10 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
         {"and back", {{"real/a.tmp", true}, {"other/a.tmp", true}, {"real/b.tmp", true}},
          {"real/b.tmp"}, {"other/b.tmp"}},
         {"same folder, other bytes", {{"real/a.tmp", true}, {"real//b.tmp", true}}, {"real/b.tmp"}, {}},
+        {"another folder, same path length", {{"real/a.tmp", true}, {"twin/b.tmp", true}},
+         {"twin/b.tmp"}, {"real/b.tmp"}},
+        {"another folder, same last name", {{"real/a.tmp", true}, {"deep/real/b.tmp", true}},
+         {"deep/real/b.tmp"}, {"real/b.tmp"}},
         {"a NUL in the name", {{"real/a.tmp", true}, {std::string("real/b.tmp\0x", 12), false}},
          {}, {"real/b.tmp"}},
         {"a folder, dot names, no name",
@@ -149,8 +192,8 @@ TEST(FileDeleter, ReusesAFolderOnlyForTheSameFolderAndKeepsEveryCheck) {
     // clang-format on
     for (const Case& c : cases) {
         TempTree tree;
-        tree.make(
-            {"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp", "via -> real"});
+        tree.make({"real/a.tmp", "real/b.tmp", "real/sub/", "other/a.tmp", "other/b.tmp",
+                   "twin/b.tmp", "deep/real/b.tmp", "via -> real"});
         const std::size_t descriptors = openDescriptors();
         {
             FileDeleter deleter;

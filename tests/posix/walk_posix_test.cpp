@@ -5,12 +5,15 @@
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "posix/as_user.h"
+#include "posix/in_child.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -24,20 +27,45 @@ namespace {
 using test::FakeSearchHost;
 using test::TempTree;
 
-TEST(WalkFolder, LinksAreNeverFollowedAndAMatchingLinkIsListedLikeAFile) {
+// Where the walk learns an entry's type: from the folder's listing, or, on a file system
+// whose listings carry no types (ext2 without its filetype feature, some network and FUSE
+// file systems), by asking for each entry, which must ask about a link, not its target.
+enum class EntryTypes { Listed, AskedForEach };
+
+class WalkLinks : public ::testing::TestWithParam<EntryTypes> {};
+
+INSTANTIATE_TEST_SUITE_P(WalkFolder, WalkLinks,
+                         ::testing::Values(EntryTypes::Listed, EntryTypes::AskedForEach),
+                         [](const auto& instance) {
+                             return instance.param == EntryTypes::Listed ? "Listed"
+                                                                         : "AskedForEach";
+                         });
+
+TEST_P(WalkLinks, LinksAreNeverFollowedAndAMatchingLinkIsListedLikeAFile) {
     TempTree tree;
     tree.make({"sub/one.tmp", "loop -> .", "linked -> sub", "dangling.tmp -> nowhere",
-               "file.tmp -> sub/one.tmp"});
-    FakeSearchHost host;
-    host.maskText = "*.tmp";
-    ASSERT_TRUE(WalkFolder(host, tree.root()));
-    std::vector<std::string> found = host.found;
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{tree.path("dangling.tmp"), tree.path("file.tmp"),
-                                               tree.path("sub/one.tmp")}));
-    const auto statuses = host.statuses();
-    for (const char* never : {"loop", "linked"})
-        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end());
+               "file.tmp -> sub/one.tmp", "folder.tmp -> sub"});
+    const auto walk = [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        std::vector<std::string> found = host.found;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found,
+                  (std::vector<std::string>{tree.path("dangling.tmp"), tree.path("file.tmp"),
+                                            tree.path("folder.tmp"), tree.path("sub/one.tmp")}));
+        const auto statuses = host.statuses();
+        for (const char* never : {"loop", "linked"})
+            EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(never)), statuses.end())
+                << never;
+        EXPECT_TRUE(host.folderErrors.empty());
+    };
+    if (GetParam() == EntryTypes::Listed) return walk();
+    const TempTree image;
+    const std::string outcome = test::runInChild(
+        [&] { return test::mountWithoutEntryTypes(tree.root(), image.path("untyped.img")); }, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
 }
 
 TEST(WalkFolder, NonUtf8NamesAreFoundAsTheirExactBytes) {
@@ -244,6 +272,159 @@ TEST(WalkFolder, AFolderReplacedWhileItsHandleWasGivenUpIsNotWalkedOn) {
         return std::none_of(host.found.begin(), host.found.end(), decoy) ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
+}
+
+// How the walk opens a sub-folder: with openat2, where the kernel itself refuses a link
+// and tells a mount crossing in the same call, or, where the kernel lacks it or a sandbox
+// filters it, with openat, O_NOFOLLOW and the folder's device compared to its parent's.
+enum class Openat2 { Used, Refused };
+
+class WalkOpens : public ::testing::TestWithParam<Openat2> {};
+
+INSTANTIATE_TEST_SUITE_P(WalkFolder, WalkOpens, ::testing::Values(Openat2::Used, Openat2::Refused),
+                         [](const auto& instance) {
+                             return instance.param == Openat2::Used ? "Openat2" : "NoOpenat2";
+                         });
+
+std::vector<std::string> sorted(std::vector<std::string> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A file system mounted below the folder a walk starts at: Search walks into it, Search
+// all never does, so each volume's files are listed once, under their own volume.
+TEST_P(WalkOpens, SearchAllNeverWalksIntoAFileSystemMountedBelowItsRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    TempTree tree;
+    tree.make({"top.tmp", "sub/mid.tmp", "sub/mnt/covered.tmp"});
+    const auto setUp = [&]() -> std::string {
+        std::string why = test::enterMountNamespace();
+        if (why.empty()) why = test::mountTmpfs(tree.path("sub/mnt"));
+        if (why.empty() && GetParam() == Openat2::Refused) why = test::refuseOpenat2();
+        if (why.empty()) tree.make({"sub/mnt/other.tmp", "sub/mnt/deeper/deep.tmp"});
+        return why;
+    };
+    const auto walk = [&] {
+        FakeSearchHost searchAll;
+        searchAll.maskText = "*.tmp";
+        WalkVolumes(searchAll, {tree.root()});
+        EXPECT_EQ(sorted(searchAll.found),
+                  (std::vector<std::string>{tree.path("sub/mid.tmp"), tree.path("top.tmp")}));
+        EXPECT_TRUE(searchAll.folderErrors.empty());
+
+        FakeSearchHost search;
+        search.maskText = "*.tmp";
+        ASSERT_TRUE(WalkFolder(search, tree.root()));
+        EXPECT_EQ(sorted(search.found),
+                  (std::vector<std::string>{tree.path("sub/mid.tmp"),
+                                            tree.path("sub/mnt/deeper/deep.tmp"),
+                                            tree.path("sub/mnt/other.tmp"), tree.path("top.tmp")}));
+    };
+    const std::string outcome = test::runInChild(setUp, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
+}
+
+// A sub-folder swapped for a link between the folder's listing and its open (here while
+// the window takes its input after the folder's own files were searched) is refused as a
+// link: nothing the link leads to is listed under the walked folder's name.
+TEST_P(WalkOpens, AFolderSwappedForALinkAfterTheListingIsNotEntered) {
+    TempTree tree, outside;
+    tree.make({"sub/own.tmp"});
+    outside.make({"secret.tmp"});
+    const auto walk = [&] {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        host.onEvents = [&](FakeSearchHost&) {
+            if (std::filesystem::exists(tree.path(".moved"))) return;
+            std::filesystem::rename(tree.path("sub"), tree.path(".moved"));
+            std::filesystem::create_directory_symlink(outside.root(), tree.path("sub"));
+        };
+        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        EXPECT_TRUE(std::filesystem::is_symlink(tree.path("sub")));
+        EXPECT_EQ(host.found, std::vector<std::string>{});
+        ASSERT_EQ(host.folderErrors.size(), 1u);
+        EXPECT_EQ(host.folderErrors[0].first, tree.path("sub"));
+    };
+    if (GetParam() == Openat2::Used) return walk();
+    const std::string outcome = test::runInChild(test::refuseOpenat2, walk);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "");
+}
+
+// Removes a tree whose paths pass the system's limit, through handles, at the end of a
+// scope.
+class LongTreeRemover {
+public:
+    explicit LongTreeRemover(std::string top) : m_top(std::move(top)) {}
+    ~LongTreeRemover() {
+        const int fd = ::open(m_top.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) removeBelow(fd);
+    }
+    LongTreeRemover(const LongTreeRemover&) = delete;
+    LongTreeRemover& operator=(const LongTreeRemover&) = delete;
+
+private:
+    // Takes fd; empties the folder it names.
+    static void removeBelow(int fd) {
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        std::vector<std::pair<std::string, bool>> entries;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
+        for (const auto& [name, isFolder] : entries) {
+            if (isFolder) {
+                const int sub = ::openat(::dirfd(dir), name.c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub >= 0) removeBelow(sub);
+            }
+            ::unlinkat(::dirfd(dir), name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+        }
+        ::closedir(dir);
+    }
+    std::string m_top;
+};
+
+// The walk enters a folder whose path is PATH_MAX - 1 bytes long, the most the system
+// takes with its closing NUL; one byte longer, a folder is passed over, and that is no
+// error of the system's.
+TEST(WalkFolder, AFolderPathAtTheSystemsLimitIsEnteredAndOneByteLongerIsNot) {
+    TempTree tree;
+    constexpr std::size_t kLongest = PATH_MAX - 1;
+    // Folders of 200-byte names down to one whose sub-folders can end at the limit and one
+    // byte past it with names of at most 255 bytes.
+    std::string parent = tree.path("long");
+    const LongTreeRemover remover(parent);
+    std::filesystem::create_directory(parent);
+    while (kLongest - parent.size() - 1 >= 255) {
+        parent += "/" + std::string(200, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(parent));
+    }
+    const std::size_t atLimit = kLongest - parent.size() - 1;
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(parentFd, 0);
+    for (const std::string& name : {std::string(atLimit, 'a'), std::string(atLimit + 1, 'b')}) {
+        EXPECT_EQ(::mkdirat(parentFd, name.c_str(), 0700), 0) << name.size();
+        const int folder = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int file = ::openat(folder, "x.tmp", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(file, 0) << name.size();
+        ::close(file);
+        ::close(folder);
+    }
+    ::close(parentFd);
+
+    FakeSearchHost host;
+    host.maskText = "*.tmp";
+    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    const std::string entered = parent + "/" + std::string(atLimit, 'a');
+    ASSERT_EQ(entered.size(), kLongest);
+    EXPECT_EQ(host.found, (std::vector<std::string>{entered + "/x.tmp"}));
+    EXPECT_TRUE(host.folderErrors.empty());
 }
 
 } // namespace

@@ -98,7 +98,8 @@ void LayoutTest::splitterSnapsThePageControlShutAndOpensAgain() {
     const struct {
         int dragTo;    // pointer x in the frame at release
         int pageWidth; // what the page control then has
-    } drags[] = {{200, 200}, {31, 31}, {30, 0}, {150, 150}, {20, 0}, {100, 100}};
+    } drags[] = {{200, 200}, {31, 31},   {30, 0},    {150, 150}, {20, 0},
+                 {100, 100}, {740, 713}, {714, 713}, {713, 713}}; // the list keeps 30 pixels
     for (const auto& drag : drags) {
         const QPoint press(1, 100);
         QTest::mousePress(w.Splitter1, Qt::LeftButton, {}, press);

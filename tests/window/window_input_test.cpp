@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -67,6 +70,8 @@ class WindowInputTest : public QObject {
     Q_OBJECT
 private slots:
     void foundListScrollBarTakesTheMouseOnlyWhileNeeded();
+    void foundListBoxTogglesEitherWay_data();
+    void foundListBoxTogglesEitherWay();
     void longPathsAreCutAlikeWhicheverEntryComesFirst();
     void closedPagesAreDraggedOutOverTheLeftEdge();
     void iconClickWaitsForASecondClick();
@@ -114,6 +119,67 @@ void WindowInputTest::foundListScrollBarTakesTheMouseOnlyWhileNeeded() {
     fillList(w, 3);
     QTRY_VERIFY(!bar->isVisible());
     QVERIFY(!bar->isEnabled());
+}
+
+// Where an entry's check box is drawn, as the list's delegate places it for a click.
+QRect checkBoxOf(const TsuiCheckListBox& list, const QModelIndex& index) {
+    struct OptionOf : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    } delegate;
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualRect(index);
+    delegate.initStyleOption(&option, index);
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+}
+
+void WindowInputTest::foundListBoxTogglesEitherWay_data() {
+    QTest::addColumn<bool>("checkedBefore");
+    QTest::addColumn<QString>("input"); // "box": a click on it, "text": beside it, "space"
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("checkedAfter");
+    QTest::newRow("unchecked, box clicked") << false << "box" << 1 << true;
+    QTest::newRow("checked, box clicked") << true << "box" << 1 << false;
+    QTest::newRow("checked, box clicked twice") << true << "box" << 2 << true;
+    QTest::newRow("checked, text clicked") << true << "text" << 1 << true;
+    QTest::newRow("checked, space") << true << "space" << 1 << false;
+    QTest::newRow("unchecked, space twice") << false << "space" << 2 << false;
+}
+
+// Clicks go in through the window at the box's place, as a pointer's would.
+void WindowInputTest::foundListBoxTogglesEitherWay() {
+    QFETCH(bool, checkedBefore);
+    QFETCH(QString, input);
+    QFETCH(int, times);
+    QFETCH(bool, checkedAfter);
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fillList(w, 3);
+    TsuiCheckListBox& list = *w.suiCheckListBox1;
+    const QModelIndex row = list.model()->index(1, 0);
+    list.setChecked(1, checkedBefore);
+    const QRect box = checkBoxOf(list, row);
+    QVERIFY(!box.isEmpty() && list.visualRect(row).contains(box));
+    const QPoint onBox = inWindow(w, list.viewport(), box.center());
+    const QPoint onText = inWindow(w, list.viewport(), {box.right() + 40, box.center().y()});
+    // Space acts on the current entry, which a click on its text makes it. Sent anywhere
+    // else, it could press a button such as Delete all.
+    if (input == "space") {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, onText);
+        QVERIFY2(list.hasFocus(), "the list took no focus: Space would go to another control");
+    }
+    QCOMPARE(list.checked(1), checkedBefore);
+    for (int i = 0; i < times; ++i) {
+        if (input == "space")
+            QTest::keyClick(w.windowHandle(), Qt::Key_Space);
+        else
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                              input == "box" ? onBox : onText);
+    }
+    QCOMPARE(list.checked(1), checkedAfter);
+    QVERIFY(!list.checked(0) && !list.checked(2));
 }
 
 void WindowInputTest::longPathsAreCutAlikeWhicheverEntryComesFirst() {
