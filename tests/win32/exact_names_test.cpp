@@ -1,16 +1,20 @@
-// Names that the Win32 path rules would change (a trailing dot or space): deleted and
-// refused exactly as named, the look-alike beside them untouched.
+// Names that the Win32 path rules would change (a trailing dot or space): listed, deleted
+// and refused exactly as named, the look-alike beside them untouched.
 #include "platform/file_ops.h"
+#include "search/walk.h"
 
+#include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "win32/wine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace pellmora::platform {
 namespace {
 
+using test::FakeSearchHost;
 using test::TempTree;
 
 // A long path names the file exactly, so the test makes and looks at the very name.
@@ -51,6 +55,31 @@ TEST(ExactNames, ATrailingDotOrSpaceIsDeletedAsItselfNeverItsLookAlike) {
             EXPECT_FALSE(test::exists(exact(path))) << name;
             EXPECT_EQ(test::readWholeFile(exact(tree.path(neighbour))), neighbour) << name;
         }
+    }
+}
+
+TEST(ExactNames, TheWalkListsEachNameAsItIsAndEntersEachFolderAsItIs) {
+    TempTree tree;
+    makeLookAlikes(tree);
+    // A folder whose look-alike is missing: the Win32 rules would name nothing.
+    ASSERT_TRUE(test::makeFolder(exact(tree.path("alone."))));
+    ASSERT_TRUE(test::makeFile(exact(tree.path("alone./in.tmp"))));
+    FakeSearchHost host;
+    host.maskText = "*";
+    ASSERT_TRUE(search::WalkFolder(host, tree.root()));
+    std::vector<std::string> expected{tree.path("alone./in.tmp")};
+    for (const auto& [name, neighbour] : kLookAlikes) {
+        expected.push_back(tree.path(name));
+        expected.push_back(tree.path(neighbour));
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    std::sort(host.found.begin(), host.found.end());
+    EXPECT_EQ(host.found, expected);
+    // What the walk lists is what a delete then removes.
+    for (const std::string& path : host.found) {
+        EXPECT_TRUE(deleteFile(path)) << path;
+        EXPECT_FALSE(test::exists(exact(path))) << path;
     }
 }
 

@@ -1,7 +1,9 @@
 // A folder of the listed paths swapped for a link to another folder, again and again, while
-// the deletes run: nothing in the other folder is ever deleted.
+// the deletes and the walk run: nothing in the other folder is ever deleted or listed.
 #include "platform/file_ops.h"
+#include "search/walk.h"
 
+#include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "win32/link_swapper.h"
 #include "win32/wine.h"
@@ -13,6 +15,7 @@
 namespace pellmora::platform {
 namespace {
 
+using test::FakeSearchHost;
 using test::LinkSwapper;
 using test::TempTree;
 
@@ -90,6 +93,30 @@ TEST_F(LinkSwapRace, DeletesNeverReachTheLinkedFolder) {
     EXPECT_GT(removed, 0);
     std::printf("%d deletes tried, %d removed, %ld swaps, %d victims touched\n", attempts, removed,
                 *swaps, touched);
+}
+
+TEST_F(LinkSwapRace, TheWalkNeverListsTheLinkedFolder) {
+    makeFiles(1);
+    tree.makeFile("victim/only-in-victim.tmp");
+    auto swapper = startSwapping();
+    if (!swapper) GTEST_SKIP() << "no link can be made here";
+    constexpr int kWalks = 3000;
+    int listedSub = 0, listedVictim = 0;
+    for (int walk = 0; walk < kWalks; ++walk) {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        search::WalkFolder(host, tree.path("top"));
+        for (const std::string& path : host.found) {
+            if (path == tree.path("top/sub/" + numbered(0))) ++listedSub;
+            if (path.find("only-in-victim") != std::string::npos) ++listedVictim;
+        }
+    }
+    const auto swaps = swapper->stop();
+    ASSERT_TRUE(swaps) << "the folder could not be put back";
+    EXPECT_EQ(listedVictim, 0);
+    EXPECT_GT(listedSub, 0);
+    std::printf("%d walks, %ld swaps: the listed folder's file listed %d times, the victim's %d\n",
+                kWalks, *swaps, listedSub, listedVictim);
 }
 
 } // namespace
