@@ -16,8 +16,12 @@ namespace {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+// Removal goes through a long path, which names each entry exactly: through a plain one
+// Windows would take "sub." for "sub".
+constexpr const char* kExactPrefix = "\\\\?\\";
 #else
 constexpr char kSeparator = '/';
+constexpr const char* kExactPrefix = "";
 #endif
 
 std::string randomName() {
@@ -43,8 +47,9 @@ TempTree::TempTree() {
 TempTree::~TempTree() {
     std::error_code ignored;
     // Links inside are removed as links; remove_all never follows them.
-    fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_root, ignored);
+    const fs::path root = kExactPrefix + m_root;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
 }
 
 std::string TempTree::path(const std::string& relative) const {

@@ -1,6 +1,9 @@
 // The console services on Windows.
 #include "platform/console.h"
 
+#include "core/test_tree.h"
+#include "win32/wine.h"
+
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,6 +24,19 @@ TEST(IsTerminal, NeitherTheNulDeviceNorAFileIsOne) {
     const File file(std::tmpfile());
     ASSERT_TRUE(file);
     EXPECT_FALSE(isTerminal(file.get()));
+}
+
+// A folder named on the command line is searched under its own name: "sub." is not "sub".
+TEST(FullPath, AFolderEndingInADotOrSpaceKeepsItsName) {
+    test::TempTree tree;
+    for (const char* name : {"sub.", "sub "}) {
+        ASSERT_TRUE(test::makeFolder("\\\\?\\" + tree.path(name))) << name;
+        const auto full = fullPath(tree.path(name));
+        ASSERT_TRUE(full) << name;
+        EXPECT_EQ(*full, tree.path(name));
+        EXPECT_TRUE(isFolder(*full)) << name;
+    }
+    EXPECT_EQ(fullPath(tree.path("a/./b/../sub.")), tree.path("a/sub."));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/file_ops.h"
 
 #include "core/test_tree.h"
+#include "platform/win32/long_path.h"
+#include "platform/win32/safe_path.h"
 #include "win32/wine.h"
 
 #include <cstdlib>
@@ -51,6 +53,31 @@ TEST(DeleteFileA, RemovesAFileOnlyAndRefusesWhatItCannot) {
     EXPECT_FALSE(deleteFile(""));
 }
 
+// The deleter keeps the folder of the last file: the next file of the same folder is
+// removed there, any other from its own folder, whatever the lengths of the paths.
+TEST(FileDeleter, EachFileGoesFromItsOwnFolder) {
+    TempTree tree;
+    tree.make({"a/x.tmp", "a/y.tmp", "b/x.tmp", "b/y.tmp", "ab/x.tmp", "a/c/x.tmp"});
+    FileDeleter deleter;
+    for (const char* file : {"a/x.tmp", "b/x.tmp", "a/y.tmp", "ab/x.tmp", "b/y.tmp", "a/c/x.tmp"}) {
+        EXPECT_TRUE(deleter.deleteFile(tree.path(file))) << file;
+        EXPECT_FALSE(present(tree.path(file))) << file;
+    }
+}
+
+// The folder the deleter keeps is the one it opened, whatever its path names since: a
+// folder put in its place meanwhile is left alone.
+TEST(FileDeleter, AKeptFolderIsTheOneOpenedWhateverItsPathNamesSince) {
+    TempTree tree;
+    tree.make({"a/x.tmp", "a/y.tmp"});
+    FileDeleter deleter;
+    ASSERT_TRUE(deleter.deleteFile(tree.path("a/x.tmp")));
+    ASSERT_TRUE(::MoveFileExA(tree.path("a").c_str(), tree.path("moved").c_str(), 0));
+    tree.makeFile("a/y.tmp", "new");
+    (void)deleter.deleteFile(tree.path("a/y.tmp"));
+    EXPECT_EQ(test::readWholeFile(tree.path("a/y.tmp")), "new");
+}
+
 // Moving to the Recycle Bin writes outside the test's folder: into the user's Recycle
 // Bin, which under Wine is the Linux trash of HOME. Only a throw-away HOME may take it.
 class RecycleBin : public ::testing::Test {
@@ -88,6 +115,25 @@ TEST_F(RecycleBin, AFileMovesThereWholeAndLeavesItsFolder) {
 TEST_F(RecycleBin, NothingThereIsAFailure) {
     EXPECT_FALSE(moveToTrash(tree.path("missing.tmp")));
     EXPECT_FALSE(moveToTrash(""));
+}
+
+// The shell takes a path: while it works, no folder of that path can be renamed, so none
+// can be swapped for a link.
+TEST(RecycleBinPath, EveryFolderIsHeldAgainstRenamingUntilLetGo) {
+    TempTree tree;
+    tree.make({"a/b/c/x.tmp"});
+    const auto path = win32::toLongPath(tree.path("a/b/c/x.tmp"), win32::DotNames::Refuse);
+    ASSERT_TRUE(path);
+    for (const char* folder : {"a", "a/b", "a/b/c"}) {
+        auto held = std::make_unique<win32::OpenedParent>();
+        ASSERT_TRUE(win32::holdParent(*path, *held));
+        EXPECT_FALSE(::MoveFileExA(tree.path(folder).c_str(), tree.path("moved").c_str(), 0))
+            << folder;
+        held.reset();
+        EXPECT_TRUE(::MoveFileExA(tree.path(folder).c_str(), tree.path("moved").c_str(), 0))
+            << folder;
+        ASSERT_TRUE(::MoveFileExA(tree.path("moved").c_str(), tree.path(folder).c_str(), 0));
+    }
 }
 
 } // namespace

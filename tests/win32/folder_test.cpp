@@ -128,6 +128,7 @@ TEST(WindowsListing, AReparsePointIsNeverEnteredNorDeletedThrough) {
     ASSERT_TRUE(search::WalkFolder(host, linked->parent));
     for (const auto& path : host.found) EXPECT_NE(path, linked->markerViaLink);
     EXPECT_FALSE(deleteFile(linked->markerViaLink));
+    EXPECT_FALSE(moveToTrash(linked->markerViaLink));
     EXPECT_TRUE(::DeleteFileA(linked->markerDirect.c_str()));
     if (linked->name == "link") ::RemoveDirectoryA(tree.path("link").c_str());
 }

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
@@ -43,26 +44,25 @@ std::vector<std::string> commandLineArguments(int, char**) {
 
 void setBinaryOutput(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
 
+// Through a long path, which keeps every name as given: a folder "sub." stays "sub.", where
+// the Win32 rules would make it "sub". "." and ".." resolve as those rules resolve them.
 std::optional<std::string> fullPath(const std::string& path) {
-    const std::optional<std::wstring> wide = win32::toUtf16(path);
-    if (!wide) {
+    const auto full = win32::toLongPath(path, win32::DotNames::Resolve);
+    if (!full) {
         errno = EINVAL;
         return std::nullopt;
     }
-    wchar_t* resolved = ::_wfullpath(nullptr, wide->c_str(), 0);
-    if (!resolved) return std::nullopt;
-    std::string text = win32::toUtf8(resolved);
-    std::free(resolved);
-    return text;
+    const std::wstring plain = full->win32();
+    return win32::toUtf8(plain.empty() ? full->text() : plain);
 }
 
 bool isFolder(const std::string& path) {
-    const std::optional<std::wstring> wide = win32::toUtf16(path);
-    if (!wide) {
+    const auto full = win32::toLongPath(path, win32::DotNames::Resolve);
+    if (!full) {
         errno = EINVAL;
         return false;
     }
-    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    const DWORD attributes = ::GetFileAttributesW(full->text().c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT

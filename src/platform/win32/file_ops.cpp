@@ -1,61 +1,61 @@
 #include "platform/file_ops.h"
 
+#include "platform/win32/safe_path.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/win_api.h"
 
 #include <shellapi.h>
 
 namespace pellmora::platform {
 namespace {
 
-// True when a folder of the path, below its drive or share, is a reparse point (a
-// junction or a symbolic link), which a delete would follow.
-bool passesThroughReparsePoint(const std::wstring& path) {
-    std::size_t start = 0;
-    if (path.size() >= 2 && path[1] == L':') start = 2;
-    for (std::size_t cut = path.find_first_of(L"\\/", start + 1); cut != std::wstring::npos;
-         cut = path.find_first_of(L"\\/", cut + 1)) {
-        const DWORD attributes = ::GetFileAttributesW(path.substr(0, cut).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return true;
-    }
-    return false;
-}
-
-// ERROR_STOPPED_ON_SYMLINK, which MinGW's headers don't name.
-constexpr int kStoppedOnLink = 681;
-
-// The path as the wide calls take it; refused when it can't name the file exactly or
-// leads through a reparse point.
-Result<std::wstring> removablePath(const std::string& path) {
-    auto wide = win32::toUtf16(path);
-    if (!wide || wide->empty()) return SystemError{ERROR_INVALID_NAME};
-    if (passesThroughReparsePoint(*wide)) return SystemError{kStoppedOnLink};
-    return std::move(*wide);
+// The shell takes a plain Win32 path and normalises it: only a path that already is its
+// own normal form (no name ending in a dot or a space, no device name such as "nul.txt")
+// names the listed file.
+bool keepsItsName(const std::wstring& path) {
+    if (path.empty()) return false;
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return false;
+    std::wstring full(size, L'\0');
+    const DWORD n = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    full.resize(n < size ? n : 0);
+    return full == path;
 }
 
 } // namespace
 
 Status deleteFile(const std::string& path) {
-    const auto wide = removablePath(path);
-    if (!wide) return wide.error();
-    if (!::DeleteFileW(wide->c_str())) return lastSystemError();
-    return {};
+    const auto parsed = win32::pathToRemove(path);
+    if (!parsed) return parsed.error();
+    win32::OpenedParent opened;
+    if (Status status = win32::openParent(*parsed, win32::kShareAll, false, opened); !status)
+        return status;
+    return win32::deleteEntry(opened.parent(), parsed->names.back());
 }
 
 // The shell's delete with undo: the file goes to the Recycle Bin, unasked and without a
-// progress window (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT, 0x54). The shell reads
-// "*" and "?" as wildcards and would take every file they match, so a path holding one
-// is refused; no file name can hold either.
+// progress window (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT, 0x54). It takes a path,
+// not a handle, so every folder of the path is checked and held until the shell is done:
+// none can be swapped for a link meanwhile. The shell reads "*" and "?" as wildcards and would take
+// every file they match, so a path holding one is refused; no file name can hold either.
 Status moveToTrash(const std::string& path) {
     if (path.find_first_of("*?") != std::string::npos) return SystemError{ERROR_INVALID_NAME};
-    auto from = removablePath(path);
-    if (!from) return from.error();
-    from->append(2, L'\0'); // a list of one name, closed by an empty name
+    const auto parsed = win32::pathToRemove(path);
+    if (!parsed) return parsed.error();
+    std::wstring from = parsed->win32();
+    if (!keepsItsName(from)) return SystemError{ERROR_INVALID_NAME};
+    win32::OpenedParent held;
+    if (Status status = win32::holdParent(*parsed, held); !status) return status;
+    // A file only, and never a link: Wine's shell would delete a link's target where it
+    // can't move the link.
+    const auto entry = win32::lookUpEntry(held.parent(), parsed->names.back());
+    if (!entry) return entry.error();
+    if (entry->attributes & FILE_ATTRIBUTE_REPARSE_POINT) return SystemError{win32::kStoppedOnLink};
+    if (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) return SystemError{ERROR_ACCESS_DENIED};
+    from.append(2, L'\0'); // a list of one name, closed by an empty name
     SHFILEOPSTRUCTW request{};
     request.hwnd = nullptr;
     request.wFunc = FO_DELETE;
-    request.pFrom = from->c_str();
+    request.pFrom = from.c_str();
     request.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT;
     // The shell answers with an error code of its own, not through GetLastError.
     if (const int error = ::SHFileOperationW(&request); error != 0) return SystemError{error};

@@ -1,21 +1,23 @@
 #include "platform/folder.h"
 
+#include "platform/win32/safe_path.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/win_api.h"
 
+#include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 namespace pellmora::platform {
 
+// A folder of the walk is a handle, listed through that handle and the root of each of its
+// sub-folders' opens: a name is never made a path again, which Windows would normalise
+// ("sub." would be entered as "sub"). The walk goes no deeper than its path limit allows,
+// which bounds the handles it holds.
 struct Folder::Native {
-    std::string path;
-    // The listing started to enter the folder, kept for its first read, so a folder is
-    // listed once per walk.
-    HANDLE pending = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAW first{};
-    ~Native() {
-        if (pending != INVALID_HANDLE_VALUE) ::FindClose(pending);
-    }
+    win32::UniqueHandle handle;
+    // The sub-folders of the last read, as listed, so that openChild can tell that the
+    // folder it opens is the one listed and not what a link put in its place since.
+    std::unordered_map<std::string, win32::ListedEntry> listedFolders;
 };
 
 namespace {
@@ -33,36 +35,11 @@ std::uint8_t entryFlags(DWORD attributes) {
     return flags;
 }
 
-bool isDotEntry(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
+bool isDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
 
-// The wide calls, so that a name outside the ANSI code page is listed as it is, not with
-// "?" in place of what that code page lacks. Nothing for a path no file can have.
-HANDLE findFirst(std::string_view folder, WIN32_FIND_DATAW& data) {
-    const auto pattern = win32::toUtf16(joinPath(folder, "*"));
-    if (pattern) return ::FindFirstFileW(pattern->c_str(), &data);
-    ::SetLastError(ERROR_INVALID_NAME);
-    return INVALID_HANDLE_VALUE;
-}
-
-DWORD attributesOf(const std::string& path) {
-    const auto wide = win32::toUtf16(path);
-    return wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
-}
-
-// Starts the folder's listing; fails when the folder can't be listed.
-Result<std::unique_ptr<Folder::Native>> enter(std::string path) {
+std::unique_ptr<Folder::Native> adopt(win32::UniqueHandle handle) {
     auto native = std::make_unique<Folder::Native>();
-    native->path = std::move(path);
-    native->pending = findFirst(native->path, native->first);
-    if (native->pending != INVALID_HANDLE_VALUE) return native;
-    // A drive root has no "." entry, so an empty one lists nothing at all.
-    const SystemError error = lastSystemError();
-    if (error.code != ERROR_FILE_NOT_FOUND) return error;
-    const DWORD attributes = attributesOf(native->path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return lastSystemError();
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return SystemError{ERROR_DIRECTORY};
+    native->handle = std::move(handle);
     return native;
 }
 
@@ -74,52 +51,64 @@ Folder& Folder::operator=(Folder&&) noexcept = default;
 Folder::~Folder() = default;
 
 Result<Folder> Folder::open(const std::string& path) {
-    auto native = enter(path);
-    if (!native) return native.error();
-    return Folder(std::move(*native));
+    const auto parsed = win32::toLongPath(path, win32::DotNames::Resolve);
+    if (!parsed) return SystemError{ERROR_INVALID_NAME};
+    auto handle = win32::openFolder(*parsed);
+    if (!handle) return handle.error();
+    return Folder(adopt(std::move(*handle)));
 }
 
 // A folder of another volume is mounted through a reparse point, which is never entered,
 // so every child stays on its parent's volume whatever stayOnVolume says.
 Result<Folder> Folder::openChild(std::string_view name, bool) const {
-    std::string path = joinPath(m_native->path, name);
-    const DWORD attributes = attributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return lastSystemError();
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return SystemError{ERROR_DIRECTORY};
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return SystemError{}; // never entered
-    auto native = enter(std::move(path));
-    if (!native) return native.error();
-    return Folder(std::move(*native));
+    const auto wide = win32::toUtf16(name);
+    if (!wide) return SystemError{ERROR_INVALID_NAME};
+    std::optional<win32::ListedEntry> listed;
+    if (const auto it = m_native->listedFolders.find(std::string(name));
+        it != m_native->listedFolders.end())
+        listed = it->second;
+    auto handle = win32::openEntry(m_native->handle.get(), *wide, win32::EntryKind::Folder,
+                                   FILE_LIST_DIRECTORY | FILE_TRAVERSE, win32::kShareAll, listed);
+    if (!handle) {
+        // A reparse point is never entered: left out on purpose, no error of the system.
+        if (handle.error().code == win32::kStoppedOnLink) return SystemError{};
+        return handle.error();
+    }
+    return Folder(adopt(std::move(*handle)));
 }
 
 Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatches) const {
     out.clear();
-    WIN32_FIND_DATAW data;
-    HANDLE find = std::exchange(m_native->pending, INVALID_HANDLE_VALUE);
-    if (find != INVALID_HANDLE_VALUE) {
-        data = m_native->first;
-    } else {
-        find = findFirst(m_native->path, data);
-        if (find == INVALID_HANDLE_VALUE) {
-            // An empty drive root lists nothing at all, not even ".".
+    m_native->listedFolders.clear();
+    alignas(FILE_ID_BOTH_DIR_INFO) std::byte buffer[64 * 1024];
+    std::size_t inBatch = 0;
+    for (auto kind = FileIdBothDirectoryRestartInfo;; kind = FileIdBothDirectoryInfo) {
+        if (!::GetFileInformationByHandleEx(m_native->handle.get(), kind, buffer, sizeof buffer)) {
             const SystemError error = lastSystemError();
-            if (error.code == ERROR_FILE_NOT_FOUND) return {};
-            return error;
+            // An empty drive root lists nothing at all, not even ".".
+            if (error.code == ERROR_NO_MORE_FILES || error.code == ERROR_FILE_NOT_FOUND) return {};
+            return error; // what was read before stays
+        }
+        for (std::size_t offset = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + offset);
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (!isDotEntry(name)) {
+                std::string utf8 = win32::toUtf8(name);
+                const DWORD attributes = entry->FileAttributes;
+                if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    m_native->listedFolders[utf8] = {
+                        attributes, static_cast<std::uint64_t>(entry->FileId.QuadPart)};
+                out.add(utf8, entryFlags(attributes));
+                if (++inBatch == kFolderReadBatch && betweenBatches) {
+                    inBatch = 0;
+                    betweenBatches();
+                }
+            }
+            if (entry->NextEntryOffset == 0) break;
+            offset += entry->NextEntryOffset;
         }
     }
-    std::size_t inBatch = 0;
-    do {
-        if (!isDotEntry(data.cFileName))
-            out.add(win32::toUtf8(data.cFileName), entryFlags(data.dwFileAttributes));
-        if (++inBatch == kFolderReadBatch && betweenBatches) {
-            inBatch = 0;
-            betweenBatches();
-        }
-    } while (::FindNextFileW(find, &data));
-    const SystemError ended = lastSystemError();
-    ::FindClose(find);
-    if (ended.code == ERROR_NO_MORE_FILES) return {};
-    return ended;
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
