@@ -19,11 +19,15 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
         return;
     }
     if (remover.deleteFile(path)) {
+        host.foundRemoved(index);
         host.setStatus(lang::LangText(lang::Row::Delete) + path +
                        lang::LangText(lang::Row::Succeeded));
         return;
     }
-    if (remover.recycleFile(path)) return;
+    if (remover.recycleFile(path)) {
+        host.foundRemoved(index);
+        return;
+    }
     host.setStatus(lang::LangText(lang::Row::Delete) + path + lang::LangText(lang::Row::Failed));
     host.appendScratch(path);
 }
@@ -43,7 +47,7 @@ void RemoveFiles(RemovalHost& host, RemovalMode mode, FileRemover& remover) {
         try {
             removeEntry(host, mode, remover, i);
         } catch (const std::exception&) {
-            // An entry that can't be handled (the list shrank meanwhile) is passed over.
+            // An entry that can't be handled (a host's list shrank meanwhile) is passed over.
         }
         host.processPendingEvents();
     }

@@ -13,14 +13,20 @@ namespace pellmora::removal {
 // scratch list that collects what stays, the status line and the event dispatch.
 class RemovalHost {
 public:
+    // The entries the pass works on: the found list as it stood when the pass started. A
+    // host whose found list can change during a dispatch keeps these as they were.
     virtual std::size_t foundCount() = 0;
-    // Both throw when index lies past the list's current end.
+    // Both throw when index lies past the end.
     virtual std::string foundText(std::size_t index) = 0;
     virtual bool foundChecked(std::size_t index) = 0;
+    // The file of the entry at index was deleted or sent to the trash. Only a host whose
+    // found list can change during a dispatch needs to know.
+    virtual void foundRemoved(std::size_t /*index*/) {}
     virtual void clearScratch() = 0;
     virtual void appendScratch(std::string_view text) = 0;
     // The found list becomes the scratch list's entries, one for one (a name holding a
-    // line break stays one entry), each unchecked.
+    // line break stays one entry), each unchecked. A host whose found list was replaced
+    // during the pass keeps the new list instead, less the files the pass removed.
     virtual void foundFromScratch() = 0;
     virtual void setStatus(std::string_view text) = 0;
     virtual void processPendingEvents() = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 namespace pellmora::ui {
 
@@ -114,6 +115,24 @@ void FoundList::assignShared(const FoundList& source) {
         for (std::size_t i = 0; i < count; ++i) m_texts->append(source.at(i));
     }
     m_checks.assign(count, false);
+}
+
+FoundList FoundList::snapshot() const {
+    FoundList copy;
+    copy.assignShared(*this);
+    copy.m_checks = m_checks;
+    return copy;
+}
+
+void FoundList::removeIf(const std::function<bool(std::string_view)>& drop) {
+    FoundList kept;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (drop(at(i))) continue;
+        kept.appendShared(*this, i);
+        kept.m_checks.back() = m_checks[i];
+    }
+    kept.m_clears = m_clears + 1;
+    *this = std::move(kept);
 }
 
 // Copies the borrowed texts into a store of this list's own, for an append of another kind.

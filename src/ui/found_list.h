@@ -4,6 +4,7 @@
 // list rebuilt from another costs no copy. The window's lists and pellmora-scan's both
 // keep their paths here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ public:
     void appendShared(const FoundList& source, std::size_t index);
     // Becomes source's entries, each unchecked, sharing their bytes.
     void assignShared(const FoundList& source);
+    // A list of this one's entries and flags as they are now, sharing their bytes: what this
+    // list does later (appends, clears, ticks) doesn't reach it.
+    FoundList snapshot() const;
+    // Drops the entries whose text `drop` accepts; the others keep their order and flags. A
+    // view sees the list started anew.
+    void removeIf(const std::function<bool(std::string_view)>& drop);
     void clear();
     // Goes up at every clear: a view that showed the list before can tell it started anew,
     // whatever its size is now.

@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 bool StopRequested = false;
@@ -129,19 +131,39 @@ void TamrixController::DriveComboBox1Change() {
     runHandler([this] { m_view.showSelectedDrive(); });
 }
 
-void TamrixController::suiButton5Click() {
-    runHandler([this] {
-        removal::RemoveFiles(*this, removal::RemovalMode::Checked);
+// A removal pass removes only what was listed when its button was clicked: it works on the
+// entries and ticks as they stood then, whatever runs from its dispatch points. A search
+// run meanwhile replaces the found list; the pass goes on over its own entries and then
+// leaves the new list in place, less the files it removed after the list was replaced. What
+// the pass kept belonged to the replaced list and goes with it (the status line named each
+// failure). Delete and Delete all stay disabled while a pass runs: one pass at a time.
+void TamrixController::removeFound(removal::RemovalMode mode) {
+    runHandler([this, mode] {
+        if (m_removal) return;
+        const FoundList& found = list(List::Found);
+        m_removal = Removal{found.snapshot(), found.clears(), found.clears(), {}};
+        m_view.setEnabled(Control::Delete, false);
+        m_view.setEnabled(Control::DeleteAll, false);
+        try {
+            removal::RemoveFiles(*this, mode);
+        } catch (...) {
+            endRemoval();
+            throw;
+        }
+        endRemoval();
         m_view.listChanged(List::Found);
     });
 }
 
-void TamrixController::suiButton1Click() {
-    runHandler([this] {
-        removal::RemoveFiles(*this, removal::RemovalMode::All);
-        m_view.listChanged(List::Found);
-    });
+void TamrixController::endRemoval() {
+    m_lastRead.reset(); // it may name the pass's entries
+    m_removal.reset();
+    m_view.setEnabled(Control::Delete, true);
+    m_view.setEnabled(Control::DeleteAll, true);
 }
+
+void TamrixController::suiButton5Click() { removeFound(removal::RemovalMode::Checked); }
+void TamrixController::suiButton1Click() { removeFound(removal::RemovalMode::All); }
 
 void TamrixController::suiButton6Click() {
     runHandler([this] {
@@ -206,7 +228,7 @@ void TamrixController::N3Click() { chooseLanguage(lang::kJapanese); }
 std::string TamrixController::maskEditText() { return m_view.maskEditText(); }
 std::size_t TamrixController::builtinMaskCount() { return list(List::Masks).size(); }
 std::string TamrixController::builtinMaskText(std::size_t index) {
-    return readText(List::Masks, index);
+    return readText(list(List::Masks), index);
 }
 bool TamrixController::builtinMaskChecked(std::size_t index) {
     return list(List::Masks).checked(index);
@@ -224,20 +246,46 @@ void TamrixController::processPendingEvents() {
     m_nextSystemPoll = m_now() + kSystemPollInterval;
 }
 
-std::size_t TamrixController::foundCount() { return list(List::Found).size(); }
-std::string TamrixController::foundText(std::size_t index) { return readText(List::Found, index); }
-bool TamrixController::foundChecked(std::size_t index) { return list(List::Found).checked(index); }
+std::size_t TamrixController::foundCount() { return m_removal.value().entries.size(); }
+std::string TamrixController::foundText(std::size_t index) {
+    return readText(m_removal.value().entries, index);
+}
+bool TamrixController::foundChecked(std::size_t index) {
+    return m_removal.value().entries.checked(index);
+}
+
+void TamrixController::foundRemoved(std::size_t index) {
+    Removal& pass = m_removal.value();
+    const std::uint64_t now = list(List::Found).clears();
+    // While the found list is the one the pass started from, what it keeps decides.
+    if (now == pass.listed) return;
+    if (now != pass.removedSince) {
+        pass.removed.clear();
+        pass.removedSince = now;
+    }
+    pass.removed.push_back(index);
+}
+
 void TamrixController::clearScratch() { clear(List::Scratch); }
 void TamrixController::appendScratch(std::string_view text) { appendTo(List::Scratch, text); }
 
 void TamrixController::foundFromScratch() {
-    list(List::Found).assignShared(list(List::Scratch));
+    FoundList& found = list(List::Found);
+    const Removal& pass = m_removal.value();
+    if (found.clears() == pass.listed) {
+        found.assignShared(list(List::Scratch));
+    } else if (found.clears() == pass.removedSince) {
+        // Replaced meanwhile: only a file removed after that can be listed in it.
+        std::unordered_set<std::string_view> gone;
+        for (const std::size_t index : pass.removed) gone.insert(pass.entries.at(index));
+        found.removeIf([&](std::string_view text) { return gone.contains(text); });
+    }
     m_view.listChanged(List::Found);
 }
 
-std::string TamrixController::readText(List which, std::size_t index) {
-    std::string text(list(which).at(index));
-    m_lastRead = {which, index};
+std::string TamrixController::readText(const FoundList& from, std::size_t index) {
+    std::string text(from.at(index));
+    m_lastRead = {&from, index};
     return text;
 }
 
@@ -247,9 +295,9 @@ void TamrixController::appendTo(List which, std::string_view text) {
     // An entry copied from the entry just read shares its bytes: the removal pass rebuilds
     // a list of a million entries without copying one. The bytes decide, so whatever ran
     // in between, the entry gets exactly this text.
-    if (source && source->list != which && source->index < list(source->list).size() &&
-        list(source->list).at(source->index) == text)
-        target.appendShared(list(source->list), source->index);
+    if (source && source->list != &target && source->index < source->list->size() &&
+        source->list->at(source->index) == text)
+        target.appendShared(*source->list, source->index);
     else
         target.append(text);
     m_view.listAppended(which);
@@ -260,8 +308,8 @@ void TamrixController::clear(List which) {
     m_view.listChanged(which);
 }
 
-void TamrixController::setDeleteAllEnabled(bool enabled) {
-    m_view.setEnabled(Control::DeleteAll, enabled);
-}
+// removeFound keeps Delete and Delete all disabled for the whole of every pass: the pass's
+// own lock of Delete all has nothing to add.
+void TamrixController::setDeleteAllEnabled(bool) {}
 
 } // namespace pellmora::ui

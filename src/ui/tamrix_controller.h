@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Set by Stop; cleared by Search, Search all and Clear system; read only by the search.
 extern bool StopRequested;
@@ -70,10 +71,12 @@ public:
     void appendFound(std::string_view path) override;
     void processPendingEvents() override;
 
-    // RemovalHost (status, appends and dispatch are shared with the search)
+    // RemovalHost (status, appends and dispatch are shared with the search). The pass reads
+    // the entries it started from, not the found list (see removeFound).
     std::size_t foundCount() override;
     std::string foundText(std::size_t index) override;
     bool foundChecked(std::size_t index) override;
+    void foundRemoved(std::size_t index) override;
     void clearScratch() override;
     void appendScratch(std::string_view text) override;
     void foundFromScratch() override;
@@ -81,14 +84,23 @@ public:
 
 private:
     struct ReadEntry {
-        List list;
+        const FoundList* list;
         std::size_t index;
     };
+    // The running removal pass's own entries and what it removed.
+    struct Removal {
+        FoundList entries;                // the found list and its ticks at the click
+        std::uint64_t listed;             // the found list's clears() then
+        std::uint64_t removedSince;       // its clears() when `removed` began
+        std::vector<std::size_t> removed; // entries removed since the found list was replaced
+    };
 
-    std::string readText(List which, std::size_t index);
+    std::string readText(const FoundList& from, std::size_t index);
     void appendTo(List which, std::string_view text);
     void clear(List which);
     void startSearch();
+    void removeFound(removal::RemovalMode mode);
+    void endRemoval();
     void ApplyLanguage();
     void chooseLanguage(std::int32_t base);
     void readStartLanguage();
@@ -96,6 +108,7 @@ private:
     TamrixView& m_view;
     std::array<FoundList, 3> m_lists; // indexed by List
     std::optional<ReadEntry> m_lastRead;
+    std::optional<Removal> m_removal; // while a removal pass runs
     std::string m_executablePath;
     int m_handlerDepth = 0;
     bool m_closePending = false;

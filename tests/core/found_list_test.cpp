@@ -157,5 +157,57 @@ TEST(FoundList, AListTakesAnothersEntriesWhole) {
     EXPECT_GT(found.clears(), clears); // a view sees the list started anew
 }
 
+std::vector<bool> flagsOf(const FoundList& list) {
+    std::vector<bool> flags;
+    for (std::size_t i = 0; i < list.size(); ++i) flags.push_back(list.checked(i));
+    return flags;
+}
+
+// A list of its own texts, or one that borrows another's: a removal pass leaves the found
+// list so.
+FoundList makeList(bool borrowed, const Texts& texts, std::initializer_list<std::size_t> ticked) {
+    FoundList own, list;
+    for (const std::string& text : texts) own.append(text);
+    if (borrowed)
+        list.assignShared(own);
+    else
+        list = own.snapshot();
+    for (const std::size_t i : ticked) list.setChecked(i, true);
+    return list;
+}
+
+// What a removal pass works on: the entries and ticks as they were, whatever the list does
+// after (appends into the same store, ticks, a clear and a new search).
+TEST(FoundList, ASnapshotKeepsEntriesAndFlagsWhateverTheListDoesLater) {
+    for (const bool borrowed : {false, true}) {
+        SCOPED_TRACE(borrowed ? "borrowed texts" : "own texts");
+        FoundList found = makeList(borrowed, {"/a", "/b\xff", ""}, {1});
+        const FoundList taken = found.snapshot();
+        found.append("/later");
+        found.setChecked(0, true);
+        found.setChecked(1, false);
+        EXPECT_EQ(textsOf(taken), (Texts{"/a", "/b\xff", ""}));
+        EXPECT_EQ(flagsOf(taken), (std::vector<bool>{false, true, false}));
+        found.clear();
+        found.append("/new");
+        EXPECT_EQ(textsOf(taken), (Texts{"/a", "/b\xff", ""}));
+    }
+}
+
+// What a pass leaves of a list a search made meanwhile: the others in order, ticks kept.
+TEST(FoundList, RemoveIfKeepsTheOthersInOrderWithTheirFlags) {
+    for (const bool borrowed : {false, true}) {
+        SCOPED_TRACE(borrowed ? "borrowed texts" : "own texts");
+        FoundList list = makeList(borrowed, {"/a", "/b", "/a", "/c\xff", ""}, {1, 3});
+        const auto clears = list.clears();
+        list.removeIf([](std::string_view text) { return text == "/a"; });
+        EXPECT_EQ(textsOf(list), (Texts{"/b", "/c\xff", ""}));
+        EXPECT_EQ(flagsOf(list), (std::vector<bool>{true, true, false}));
+        EXPECT_GT(list.clears(), clears); // a view shows it anew
+        list.append("/d");
+        EXPECT_EQ(textsOf(list), (Texts{"/b", "/c\xff", "", "/d"}));
+    }
+}
+
 } // namespace
 } // namespace pellmora::ui

@@ -20,12 +20,14 @@ class FakeRemovalHost final : public RemovalHost {
 public:
     std::vector<Entry> found;
     std::vector<std::string> scratch;
+    std::vector<std::size_t> removed;
     std::vector<std::string> log; // "status X", "events", "deleteAll on/off"
     std::function<void(FakeRemovalHost&)> onEvents;
 
     std::size_t foundCount() override { return found.size(); }
     std::string foundText(std::size_t i) override { return found.at(i).text; }
     bool foundChecked(std::size_t i) override { return found.at(i).checked; }
+    void foundRemoved(std::size_t i) override { removed.push_back(i); }
     void clearScratch() override { scratch.clear(); }
     void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
     void foundFromScratch() override {
@@ -91,6 +93,7 @@ TEST_F(RemovalPass, EachOutcomeDecidesStatusAndWhatStaysListed) {
                                         "status Del/t/failsDefeated", "events", "events"}));
     EXPECT_EQ(host.found, (std::vector<Entry>{{"/t/fails"}, {"/t/unchecked"}}));
     EXPECT_TRUE(host.scratch.empty());
+    EXPECT_EQ(host.removed, (std::vector<std::size_t>{0, 1})); // deleted, and trashed
 }
 
 // What stays listed after a pass: every entry that was not removed, in list order, each

@@ -111,7 +111,8 @@ public:
     void deliverPostedEvents() override { log.push_back("posted"); }
     void pollSystem() override {
         log.push_back("poll");
-        if (onPoll) onPoll();
+        // A copy runs: the command may end onPoll, as the first thing it does.
+        if (const std::function<void()> command = onPoll) command();
     }
     void showError(const std::exception& error) override {
         status = error.what(); // the error display shows it in the status line
@@ -400,6 +401,172 @@ TEST_F(TamrixControllerTest, ASearchLetsTheWindowShowTheClearedListBeforeListing
         ASSERT_GE(view.log.size(), 2u);
         EXPECT_EQ(view.log[0], "listChanged Found");
         EXPECT_EQ(view.log[1], "poll") << "the first folder is listed before the window's input";
+    }
+}
+
+// --- What a removal pass removes whatever runs from its dispatch points ------------------
+
+// Every dispatch point takes the system's input, so a nested command runs at the first.
+std::chrono::steady_clock::time_point steppingNow() {
+    return g_fakeNow += std::chrono::milliseconds(1);
+}
+
+std::vector<std::string> sortedTexts(const FoundList& list) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(list.at(i));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+void tickAll(FoundList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) list.setChecked(i, true);
+}
+
+// A search from inside a pass fills the found list with another folder's files, which the
+// user then ticks: the pass removes only what was listed at its click, and the window
+// shows the new search's list afterwards, ticks and all.
+TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
+    const struct {
+        const char* name;
+        void (TamrixController::*removal)();
+        void (TamrixController::*search)();
+    } cases[] = {
+        {"Search during Delete all", &TamrixController::suiButton1Click,
+         &TamrixController::suiButton2Click},
+        {"Search all during Delete all", &TamrixController::suiButton1Click,
+         &TamrixController::suiButton4Click},
+        {"Search during Delete", &TamrixController::suiButton5Click,
+         &TamrixController::suiButton2Click},
+    };
+    controller.setClock(&steppingNow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempTree scratch;
+        scratch.make(
+            {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp", "B/report.tmp", "B/draft.tmp"});
+        view.folder = scratch.path("A");
+        controller.suiButton2Click();
+        FoundList& found = controller.list(List::Found);
+        ASSERT_EQ(found.size(), 4u);
+        tickAll(found);
+        view.roots = {scratch.path("B")};
+        view.onPoll = [&] {
+            view.onPoll = nullptr;
+            view.folder = scratch.path("B");
+            (controller.*c.search)();
+            tickAll(found);
+        };
+        (controller.*c.removal)();
+        EXPECT_FALSE(view.onPoll) << "the pass took no input";
+        for (const char* name : {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"})
+            EXPECT_FALSE(std::filesystem::exists(scratch.path(name))) << name;
+        const std::vector<std::string> b = {scratch.path("B/draft.tmp"),
+                                            scratch.path("B/report.tmp")};
+        for (const std::string& path : b) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(sortedTexts(found), b);
+        for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found.checked(i));
+        EXPECT_EQ(view.log.back(), "listChanged Found");
+    }
+}
+
+// Searches of the same folder from inside a Delete list files the pass then removes: the
+// last list loses those, and nothing else. A file made after the first search, and files
+// made again at the paths of files the pass had removed before a search, stay listed;
+// ticks put on the new lists neither remove nor go.
+TEST_F(TamrixControllerTest, AfterSearchesDuringAPassTheListLosesWhatThePassRemovedSince) {
+    controller.setClock(&steppingNow);
+    tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"});
+    view.folder = tree.path("A");
+    controller.suiButton2Click();
+    FoundList& found = controller.list(List::Found);
+    ASSERT_EQ(found.size(), 4u);
+    // The walk's order is the system's: name the entries by their places.
+    std::vector<std::string> at;
+    for (std::size_t i = 0; i < found.size(); ++i) at.emplace_back(found.at(i));
+    for (const std::size_t i : {0u, 1u, 3u}) found.setChecked(i, true);
+    // After each of the first two entries: its file is made again, then a search.
+    std::size_t searches = 0;
+    std::function<void()> searchAgain = [&] {
+        view.onPoll = nullptr;
+        ASSERT_FALSE(std::filesystem::exists(at[searches]));
+        tree.makeFile("A/" + std::filesystem::path(at[searches]).filename().string());
+        tree.make({"A/new.tmp"});
+        controller.suiButton2Click();
+        tickAll(found);
+        if (++searches < 2) view.onPoll = searchAgain;
+    };
+    view.onPoll = searchAgain;
+    controller.suiButton5Click();
+    EXPECT_EQ(searches, 2u) << "the pass took too little input";
+    std::vector<std::string> listed = {at[0], at[1], at[2], tree.path("A/new.tmp")};
+    for (const std::string& path : listed) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(at[3]));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(sortedTexts(found), listed);
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found.checked(i));
+}
+
+// Delete all clicked while a search runs removes what was listed at the click; the search
+// then goes on listing the rest, which stays.
+TEST_F(TamrixControllerTest, DeleteAllDuringASearchRemovesOnlyWhatWasListedAtTheClick) {
+    controller.setClock(&steppingNow);
+    tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/sub/b1.tmp", "A/sub/b2.tmp"});
+    view.folder = tree.path("A");
+    FoundList& found = controller.list(List::Found);
+    std::vector<std::string> listedAtClick;
+    view.onPoll = [&] {
+        if (found.size() < 2) return;
+        view.onPoll = nullptr;
+        for (std::size_t i = 0; i < found.size(); ++i) listedAtClick.emplace_back(found.at(i));
+        controller.suiButton1Click();
+    };
+    controller.suiButton2Click();
+    ASSERT_EQ(listedAtClick.size(), 2u);
+    std::vector<std::string> rest;
+    for (const char* name : {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/sub/b1.tmp", "A/sub/b2.tmp"})
+        if (std::count(listedAtClick.begin(), listedAtClick.end(), tree.path(name)) == 0)
+            rest.push_back(tree.path(name));
+    for (const std::string& path : listedAtClick)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : rest) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(sortedTexts(found), rest);
+}
+
+// One pass at a time: both removal buttons are disabled while either pass runs, and a
+// removal command that reaches the controller meanwhile does nothing.
+TEST_F(TamrixControllerTest, DeleteAndDeleteAllAreDisabledWhileAPassRuns) {
+    const struct {
+        const char* name;
+        void (TamrixController::*outer)();
+        void (TamrixController::*nested)();
+    } cases[] = {
+        {"Delete all during Delete", &TamrixController::suiButton5Click,
+         &TamrixController::suiButton1Click},
+        {"Delete during Delete all", &TamrixController::suiButton1Click,
+         &TamrixController::suiButton5Click},
+    };
+    controller.setClock(&steppingNow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempTree scratch;
+        scratch.make({"a.tmp", "b.tmp", "c.tmp"});
+        fill(controller.list(List::Found), {{scratch.path("a.tmp"), true},
+                                            {scratch.path("b.tmp"), false},
+                                            {scratch.path("c.tmp"), false}});
+        bool disabledInside = false;
+        view.onPoll = [&] {
+            view.onPoll = nullptr;
+            disabledInside =
+                !view.enabled.at(Control::Delete) && !view.enabled.at(Control::DeleteAll);
+            (controller.*c.nested)();
+        };
+        (controller.*c.outer)();
+        EXPECT_TRUE(disabledInside);
+        EXPECT_TRUE(view.enabled.at(Control::Delete));
+        EXPECT_TRUE(view.enabled.at(Control::DeleteAll));
+        EXPECT_FALSE(std::filesystem::exists(scratch.path("a.tmp")));
+        const bool deleteAll = c.outer == &TamrixController::suiButton1Click;
+        EXPECT_EQ(std::filesystem::exists(scratch.path("c.tmp")), !deleteAll);
     }
 }
 

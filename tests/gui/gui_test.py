@@ -14,8 +14,10 @@ throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME
 Clear system is never pressed: every click goes through Window.click, which refuses its
 button, and the keyboard only ever sends Tab."""
 import argparse
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -112,6 +114,16 @@ class Window:
             self.x.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.02)
         self.x.xdotool("mouseup", 1)
+
+    @contextlib.contextmanager
+    def held(self):
+        """The program stopped meanwhile: input sent then waits in its queue, as a busy
+        program's does, and is taken in the order it was sent."""
+        os.killpg(self.process.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.killpg(self.process.pid, signal.SIGCONT)
 
     def park_pointer(self):
         """Moves the pointer off the window, so no hover look changes a screenshot."""
@@ -485,6 +497,42 @@ def case_stop_during_a_search(run):
     check(left > 0, "Stop during the search: Delete all then removed all %d junk files" % len(junk))
 
 
+def case_search_during_delete_all(run):
+    """Search clicked while Delete all runs: the pass removes only what was listed at its
+    click, never a file of the search that replaced the list meanwhile."""
+    tree = run.tree()
+    # Both folders lie in the case's scratch tree; the second one is made after the first
+    # search, so Delete all has never listed its files. As many files in each, so whatever
+    # order the new search lists the two folders in, a pass that read the new list would
+    # reach some of the second folder's files. One mask matches them (*.bak): each is
+    # listed once, and the pass keeps none.
+    listed = ["A/d%d/a%04d.bak" % (i // 500, i) for i in range(2000)]
+    later = ["B/d%d/b%04d.bak" % (i // 500, i) for i in range(2000)]
+    make_files(tree, listed)
+    w = run.start(tree)
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled(quiet=1.0, timeout=120)
+    check(w.list_rows(), "Search lists none of the %d junk files" % len(listed))
+    make_files(tree, later)
+    # Delete all, then Search, both clicked while the window is held, as a busy window's
+    # input waits: it takes Delete all first, and the Search click at the pass's first
+    # dispatch of input, however long the machine's load makes the time between them.
+    with w.held():
+        w.click(DELETE_ALL)
+        w.click(SEARCH)
+    w.park_pointer()
+    w.settled(quiet=1.5, timeout=600)
+    run.save(w, "searched-during-delete-all")
+    lost = sorted(set(later) - set(existing(tree, later)))
+    check(not lost, "Search during Delete all: %d files the new search listed were removed, such as %s"
+          % (len(lost), lost[0] if lost else ""))
+    left = existing(tree, listed)
+    check(not left, "Search during Delete all: the pass left %d of the files it listed, such as %s"
+          % (len(left), left[0] if left else ""))
+    check(w.list_rows(), "after the pass the list doesn't show what the new search found")
+
+
 def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
@@ -506,6 +554,7 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
+         case_search_during_delete_all,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.

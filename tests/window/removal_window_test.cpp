@@ -41,12 +41,20 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void searchOnly(TFTamrix& w, const test::TempTree& tree, const QString& masks) {
+void searchOnly(TFTamrix& w, const std::string& folder, const QString& masks) {
     w.eFileType->setText(masks);
     for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
         w.cbFileTypeList->setChecked(i, false);
-    w.DirectoryListBox1->setDirectory(tree.root());
+    w.DirectoryListBox1->setDirectory(folder);
     QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+}
+
+void searchOnly(TFTamrix& w, const test::TempTree& tree, const QString& masks) {
+    searchOnly(w, tree.root(), masks);
+}
+
+void tickAll(TsuiCheckListBox& list) {
+    for (std::size_t i = 0; i < list.count(); ++i) list.setChecked(i, true);
 }
 
 // Records the scripts Clear system starts, instead of starting them.
@@ -71,6 +79,8 @@ private slots:
     void deleteRemovesExactlyTheCheckedFiles();
     void deleteAllKeepsWhatCouldNotBeRemoved();
     void oddNamesAndLinksAreRemovedExactly();
+    void aSearchDuringAPassLosesNoneOfItsFiles_data();
+    void aSearchDuringAPassLosesNoneOfItsFiles();
     void clearSystemWritesTheScriptAndLocksItsButton();
     void clearSystemCreateFailureShowsInTheStatusLine();
 };
@@ -135,6 +145,44 @@ void RemovalWindowTest::oddNamesAndLinksAreRemovedExactly() {
     QVERIFY(!fs::exists(fs::symlink_status(tree.path("link.tmp"))));
     QVERIFY(fs::exists(tree.path("target.txt"))); // the link went, not its target
     QCOMPARE(w.suiCheckListBox1->count(), 0u);
+}
+
+void RemovalWindowTest::aSearchDuringAPassLosesNoneOfItsFiles_data() {
+    QTest::addColumn<bool>("deleteAll");
+    QTest::newRow("Delete all") << true;
+    QTest::newRow("Delete, all ticked") << false;
+}
+
+// Search pressed in another folder while a pass runs, the new list then ticked: the pass
+// removes only what was listed at its click, and the new list is what shows afterwards.
+void RemovalWindowTest::aSearchDuringAPassLosesNoneOfItsFiles() {
+    QFETCH(bool, deleteAll);
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp", "B/report.tmp", "B/draft.tmp"});
+    TFTamrix w;
+    searchOnly(w, tree.path("A"), "*.tmp");
+    QCOMPARE(w.suiCheckListBox1->count(), 4u);
+    tickAll(*w.suiCheckListBox1);
+    bool searched = false, lockedDuringPass = false;
+    QTimer::singleShot(0, &w, [&] {
+        lockedDuringPass = !w.suiButton1->isEnabled() && !w.suiButton5->isEnabled();
+        w.DirectoryListBox1->setDirectory(tree.path("B"));
+        QTest::mouseClick(w.suiButton2, Qt::LeftButton);
+        tickAll(*w.suiCheckListBox1);
+        searched = true;
+    });
+    QTest::mouseClick(deleteAll ? w.suiButton1 : w.suiButton5, Qt::LeftButton);
+    QVERIFY(searched);
+    QVERIFY(lockedDuringPass);
+    QVERIFY(w.suiButton1->isEnabled() && w.suiButton5->isEnabled());
+    for (const char* name : {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"})
+        QVERIFY2(!fs::exists(tree.path(name)), name);
+    const std::vector<std::string> b = {tree.path("B/draft.tmp"), tree.path("B/report.tmp")};
+    for (const std::string& path : b) QVERIFY2(fs::exists(path), path.c_str());
+    auto shown = listed(*w.suiCheckListBox1);
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, b);
 }
 
 void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
