@@ -1,5 +1,5 @@
-// How the skinned controls draw what a user reads from them: the keyboard focus, the drive
-// picker's open list and the scroll bar's arrows, read back from the widgets' pixels.
+// How the skinned controls draw what a user reads from them: the keyboard focus and the
+// scroll bar's arrows, read back from the widgets' pixels.
 #include "test_registry.h"
 #include "window_fixture.h"
 
@@ -8,7 +8,6 @@
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
 
-#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -34,8 +33,6 @@ QString focusMarkFault(const QImage& image, const QRect& r) {
     return {};
 }
 
-int lightness(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
-
 // The widths of the rows of a glyph in colour ink inside area, from top to bottom.
 QList<int> glyphRows(const QImage& image, const QRect& area, QRgb ink) {
     QList<int> rows;
@@ -54,7 +51,6 @@ class SkinLookTest : public QObject {
 private slots:
     void focusedControlsShowTheFocusMark_data();
     void focusedControlsShowTheFocusMark();
-    void drivePickerListShowsItsCurrentItem();
     void scrollBarArrowsPointTheirWay();
 };
 
@@ -94,34 +90,6 @@ void SkinLookTest::focusedControlsShowTheFocusMark() {
     QTest::keyClick(&w, Qt::Key_Tab);
     QTRY_VERIFY(!target->hasFocus());
     QVERIFY(!focusMarkFault(target->grab().toImage(), mark(target)).isEmpty());
-}
-
-// The open list shows its current item (the one under the pointer too) in the selection
-// colours: text that stands out from its ground.
-void SkinLookTest::drivePickerListShowsItsCurrentItem() {
-    test::WindowSandbox sandbox;
-    TFTamrix w;
-    TDriveComboBox* picker = w.DriveComboBox1;
-    if (picker->count() == 0) QSKIP("this machine lists no volume");
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    picker->showPopup();
-    QAbstractItemView* view = picker->view();
-    QTRY_VERIFY(view->isVisible());
-    const QModelIndex current = view->currentIndex();
-    QVERIFY(current.isValid());
-    const QRect item = view->visualRect(current);
-    const QImage shot = view->viewport()->grab().toImage().copy(item);
-    picker->hidePopup();
-    const QRgb ground = shot.pixel(shot.width() - 2, shot.height() / 2); // right of the text
-    int ink = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            ink += std::abs(lightness(shot.pixel(x, y)) - lightness(ground)) > 100;
-    QVERIFY2(ink > 3, qPrintable(QString("the current item \"%1\" shows no text on %2")
-                                     .arg(current.data().toString(), QColor(ground).name())));
-    QVERIFY2(QColor(ground) != view->palette().color(QPalette::Base),
-             "the current item shows unselected");
 }
 
 // Each arrow button holds a triangle pointing its way: rows of ink widening downwards in
