@@ -43,6 +43,7 @@ BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
 FOLDER_PICKER = (140, 300)  # below its rows
 STATUS_BAR = (300, 519)
+STATUS_TEXT = (4, 511, 700, 17)  # the status line inside the bar's top line and edges
 
 
 class Failure(AssertionError):
@@ -192,6 +193,25 @@ class Window:
                 y += 1
             rows.append(1 + (top + y - 1) // 2)
         return rows
+
+    def row_ends(self, rows):
+        """For each row of list_rows, the right end of its ink, from the list's left edge."""
+        area = self.shot((LIST[0] + 20, LIST[1] + 1, LIST[2] - 40, LIST[3] - 2))
+        columns = ink_columns(area)
+        ends = []
+        for row in rows:
+            band = range(max(row - 6, 0), min(row + 7, area.height))
+            inked = [x for x, column in enumerate(columns) if any(column[y] for y in band)]
+            ends.append(20 + inked[-1] if inked else 0)
+        return ends
+
+    def status_height(self):
+        """How many pixel rows of the status line hold ink: a line of text or less, or
+        more where the text broke into lines."""
+        area = self.shot(STATUS_TEXT)
+        columns = ink_columns(area)
+        inked = [y for y in range(area.height) if any(column[y] for column in columns)]
+        return inked[-1] - inked[0] + 1 if inked else 0
 
 
 def rows_moved(before, after):
@@ -533,6 +553,49 @@ def case_search_during_delete_all(run):
     check(w.list_rows(), "after the pass the list doesn't show what the new search found")
 
 
+RLO = "\u202e"  # right-to-left override
+
+
+def case_names_with_controls_show_written_out_on_one_row(run):
+    """A name with a line break or a right-to-left override shows on one row, written out
+    and in the order written (a name can't pass for another), in the list and the status
+    line; ticked, exactly its own file is deleted."""
+    tree = run.tree()
+    # Mask by mask: the two *.old names in the listing's order, then *.dmp, the last one
+    # removed, so the status line names it at the end.
+    line_break = ["a\nb.dmp"] if run.program.names_hold_controls else []
+    overridden = RLO + "rtl.old"
+    listed = ["rtl.old", overridden] + line_break
+    keep = ["a", "b", "b.dmp.txt", "rtl"]
+    make_files(tree, listed + keep)
+    w = run.start(tree)
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "searched")
+    rows = w.list_rows()
+    check(len(rows) == len(listed), "Search shows %d rows for the %d names" % (len(rows), len(listed)))
+    # Reversed by the override, "rtl.old" shows as "dlo.ltr", just as wide; written out, it
+    # shows its control too.
+    ends = w.row_ends(rows[:2])
+    check(abs(ends[0] - ends[1]) > 15, "a name with a right-to-left override shows as wide as the "
+          "name without it (%d and %d pixels): the control isn't written out" % tuple(ends))
+    ticked = [rows[0] if ends[0] > ends[1] else rows[1]] + ([rows[2]] if line_break else [])
+    for row in ticked:
+        w.tick(row)
+    w.click(DELETE)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "deleted")
+    gone = sorted(set(listed) - set(existing(tree, listed)))
+    check(gone == sorted([overridden] + line_break), "Delete with %s ticked removed %s"
+          % ([overridden] + line_break, gone))
+    check(existing(tree, keep) == keep, "Delete removed a file that wasn't listed")
+    # "Del <path> OK" for the last name removed: one line.
+    line = w.status_height()
+    check(0 < line <= 13, "after Delete the status line's text is %d pixels high: more than a line" % line)
+
+
 def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
@@ -555,6 +618,7 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
+         case_names_with_controls_show_written_out_on_one_row,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.

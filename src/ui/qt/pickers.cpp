@@ -36,7 +36,7 @@ public:
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const auto& volume : pellmora::platform::listVolumes()) {
         m_roots.push_back(volume.root);
-        addItem(displayText(pellmora::platform::volumeItemText(volume)));
+        addItem(visibleDisplayText(pellmora::platform::volumeItemText(volume)));
     }
     showDriveOf(pellmora::platform::currentDirectory());
 }
@@ -88,8 +88,9 @@ void TDirectoryListBox::rebuild() {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     int current = 0;
     for (const auto& row : pellmora::ui::folderRows(m_directory)) {
-        auto* item = new QListWidgetItem(
-            row.open ? open : closed, QString(row.depth * 2, ' ') + displayText(row.label), this);
+        auto* item =
+            new QListWidgetItem(row.open ? open : closed,
+                                QString(row.depth * 2, ' ') + visibleDisplayText(row.label), this);
         item->setData(kPathRole,
                       QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
         if (row.open) current = count() - 1;

@@ -41,7 +41,7 @@ void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
     fitHeight();
     for (const auto& volume : platform::listVolumes()) {
         m_roots.push_back(volume.root);
-        const std::wstring text = displayText(platform::volumeItemText(volume));
+        const std::wstring text = visibleDisplayText(platform::volumeItemText(volume));
         SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     showDriveOf(platform::currentDirectory());
@@ -162,7 +162,7 @@ void DirectoryListBox::rebuild() {
     int current = 0;
     for (const FolderRow& row : folderRows(m_directory)) {
         if (row.open) current = static_cast<int>(m_rows.size());
-        m_rows.push_back({row.path, displayText(row.label), row.depth, row.open});
+        m_rows.push_back({row.path, visibleDisplayText(row.label), row.depth, row.open});
     }
     SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd(), LB_RESETCONTENT, 0, 0);
