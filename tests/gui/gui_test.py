@@ -42,6 +42,8 @@ SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
 FOLDER_PICKER = (140, 300)  # below its rows
+FOLDER_ROWS = (4, 107, 270, 328)  # the folder picker's rows: left, top, width, height
+FOLDER_ROW = 16  # the height of each
 STATUS_BAR = (300, 519)
 STATUS_TEXT = (4, 511, 700, 17)  # the status line inside the bar's top line and edges
 
@@ -212,6 +214,15 @@ class Window:
         columns = ink_columns(area)
         inked = [y for y in range(area.height) if any(column[y] for column in columns)]
         return inked[-1] - inked[0] + 1 if inked else 0
+
+    def folder_rows(self):
+        """The folder picker's rows, as the middle heights of the row places that hold ink,
+        from the window's top."""
+        area = self.shot(FOLDER_ROWS)
+        columns = ink_columns(area)
+        slots = area.height // FOLDER_ROW
+        return [FOLDER_ROWS[1] + FOLDER_ROW * i + FOLDER_ROW // 2 for i in range(slots)
+                if any(column[y] for column in columns for y in range(FOLDER_ROW * i, FOLDER_ROW * (i + 1)))]
 
 
 def rows_moved(before, after):
@@ -596,6 +607,29 @@ def case_names_with_controls_show_written_out_on_one_row(run):
     check(0 < line <= 13, "after Delete the status line's text is %d pixels high: more than a line" % line)
 
 
+def case_folder_picker_forgets_a_folder_removed_on_disk(run):
+    """A folder removed on disk and then opened in the folder picker: the status line says
+    why, the picker stays where it was and lists the folder no more."""
+    tree = run.tree()
+    os.makedirs(os.path.join(tree, "gone"))
+    os.makedirs(os.path.join(tree, "stays"))
+    w = run.start(tree)
+    w.park_pointer()
+    w.settled()
+    before = w.folder_rows()
+    # The sub-folders come last, by name: "gone" then "stays".
+    check(len(before) >= 3, "the folder picker shows %d rows" % len(before))
+    os.rmdir(os.path.join(tree, "gone"))
+    w.click((FOLDER_ROWS[0] + 120, before[-2]), repeat=2)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "gone")
+    check(w.status_height() > 0, "opening a folder removed on disk shows no message")
+    after = w.folder_rows()
+    check(after == before[:-1], "after opening a folder removed on disk the picker shows %d rows, "
+          "not the %d rows of its folder" % (len(after), len(before) - 1))
+
+
 def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
@@ -619,6 +653,7 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
          case_names_with_controls_show_written_out_on_one_row,
+         case_folder_picker_forgets_a_folder_removed_on_disk,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.

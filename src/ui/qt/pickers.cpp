@@ -65,7 +65,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
 
 void TDirectoryListBox::setDirectory(const std::string& path) {
     if (!pellmora::platform::setCurrentDirectory(path)) {
-        throw std::runtime_error(pellmora::ui::folderChangeError(path, std::strerror(errno)));
+        const std::string reason = std::strerror(errno);
+        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
+        // goes too.
+        rebuild();
+        throw std::runtime_error(pellmora::ui::folderChangeError(path, reason));
     }
     m_directory = pellmora::platform::currentDirectory();
     rebuild();

@@ -144,9 +144,13 @@ void DirectoryListBox::create(HWND parent) {
 }
 
 void DirectoryListBox::setDirectory(const std::string& path) {
-    if (!platform::setCurrentDirectory(path))
-        throw std::runtime_error(
-            folderChangeError(path, platform::win32::systemText(GetLastError())));
+    if (!platform::setCurrentDirectory(path)) {
+        const std::string reason = platform::win32::systemText(GetLastError());
+        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
+        // goes too.
+        rebuild();
+        throw std::runtime_error(folderChangeError(path, reason));
+    }
     m_directory = platform::currentDirectory();
     rebuild();
     if (onDirectoryChanged) onDirectoryChanged();

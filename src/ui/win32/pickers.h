@@ -38,7 +38,8 @@ class DirectoryListBox : public Control {
 public:
     void create(HWND parent);
     const std::string& directory() const { return m_directory; }
-    // Throws std::runtime_error when the folder can't be entered; nothing changes then.
+    // Throws std::runtime_error when the folder can't be entered; the folder stays and its
+    // rows are read again.
     void setDirectory(const std::string& path);
     // Moves to the volume's root unless the folder is on that volume already.
     void setDrive(const std::string& root);
