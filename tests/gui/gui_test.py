@@ -198,13 +198,15 @@ class Window:
 
     def row_ends(self, rows):
         """For each row of list_rows, the right end of its ink, from the list's left edge."""
-        area = self.shot((LIST[0] + 20, LIST[1] + 1, LIST[2] - 40, LIST[3] - 2))
+        # From the gap between the check boxes and the texts: ink is what differs from there.
+        left = 18
+        area = self.shot((LIST[0] + left, LIST[1] + 1, LIST[2] - 40, LIST[3] - 2))
         columns = ink_columns(area)
         ends = []
         for row in rows:
             band = range(max(row - 6, 0), min(row + 7, area.height))
             inked = [x for x, column in enumerate(columns) if any(column[y] for y in band)]
-            ends.append(20 + inked[-1] if inked else 0)
+            ends.append(left + inked[-1] if inked else 0)
         return ends
 
     def status_height(self):
