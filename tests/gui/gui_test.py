@@ -209,6 +209,13 @@ class Window:
             ends.append(left + inked[-1] if inked else 0)
         return ends
 
+    def row_highlighted(self, row):
+        """Whether the found-files list's row whose middle is `row` shows the highlight: a
+        blue background along most of its middle line, where text is grey on white."""
+        shot = self.shot()
+        line = [shot.pixel(x, LIST[1] + 1 + row) for x in range(LIST[0] + 20, LIST[0] + LIST[2] - 20)]
+        return sum(1 for r, _, b in line if b - r > 40) > len(line) // 2
+
     def status_height(self):
         """How many pixel rows of the status line hold ink: a line of text or less, or
         more where the text broke into lines."""
@@ -609,6 +616,35 @@ def case_names_with_controls_show_written_out_on_one_row(run):
     check(0 < line <= 13, "after Delete the status line's text is %d pixels high: more than a line" % line)
 
 
+def case_delete_leaves_no_row_highlighted(run):
+    """The list a removal pass leaves is a new list, all unchecked: no row is highlighted
+    either, so no highlight lands on a file the user never picked."""
+    tree = run.tree()
+    listed = ["x.bak", "x.chk", "x.old", "x.dmp"]
+    make_files(tree, listed)
+    w = run.start(tree)
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled()
+    rows = w.list_rows()
+    check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
+    # Highlight the third row (a click on its text), tick the first, Delete.
+    w.click((LIST[0] + 200, LIST[1] + 1 + rows[2]))
+    w.park_pointer()
+    w.settled()
+    check(w.row_highlighted(rows[2]), "a click on a row's text doesn't highlight it")
+    w.tick(rows[0])
+    w.click(DELETE)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "deleted")
+    check(existing(tree, listed) == listed[1:], "Delete with x.bak ticked left %s" % existing(tree, listed))
+    after = w.list_rows()
+    check(len(after) == len(listed) - 1, "after Delete the list shows %d rows, not %d" % (len(after), len(listed) - 1))
+    lit = [i for i, row in enumerate(after) if w.row_highlighted(row)]
+    check(not lit, "after Delete row %s is highlighted, now on %s" % (lit, [listed[1:][i] for i in lit]))
+
+
 def case_folder_picker_forgets_a_folder_removed_on_disk(run):
     """A folder removed on disk and then opened in the folder picker: the status line says
     why, the picker stays where it was and lists the folder no more."""
@@ -654,7 +690,7 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
-         case_names_with_controls_show_written_out_on_one_row,
+         case_names_with_controls_show_written_out_on_one_row, case_delete_leaves_no_row_highlighted,
          case_folder_picker_forgets_a_folder_removed_on_disk,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]

@@ -77,6 +77,15 @@ void CheckList::showEntries(bool onlyAppended) {
         m_appendsWaiting = false;
     }
     if (!m_entries) return;
+    if (m_entries->clears() != m_shownClears) {
+        // A list started anew (a search, a removal pass) is all new entries: no row keeps
+        // the highlight or the focus of the entry that was at its place.
+        m_shownClears = m_entries->clears();
+        LVITEMW none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(&none));
+    }
     m_shown = m_entries->size();
     // After appends only the rows that come into view are painted: those above stay as
     // they were.
