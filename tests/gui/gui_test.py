@@ -668,6 +668,26 @@ def case_folder_picker_forgets_a_folder_removed_on_disk(run):
           "not the %d rows of its folder" % (len(after), len(before) - 1))
 
 
+def case_long_mask_text_shows_without_the_focus(run):
+    """A mask text of some thousand characters shows in the edit also once the edit has
+    lost the focus."""
+    w = run.start(run.tree())
+    edit = (160, 45, 113, 21)
+    w.click((edit[0] + edit[2] // 2, edit[1] + edit[3] // 2))
+    w.x.xdotool("key", "ctrl+a")
+    w.x.xdotool("type", "*.q,??????????")
+    # Select all, copy, paste twice: ten doublings make 14 × 1,024 = 14,336 characters.
+    for _ in range(10):
+        w.x.xdotool("key", "--delay", 60, "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")
+    w.click((LIST[0] + 200, LIST[1] + 300))  # the focus to the list
+    w.park_pointer()
+    w.settled()
+    run.save(w, "unfocused")
+    inside = (edit[0] + 3, edit[1] + 3, edit[2] - 6, edit[3] - 6)
+    check(has_text(w.shot(inside)), "a mask text of 14,336 characters shows blank once the edit "
+          "has lost the focus")
+
+
 def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
@@ -691,7 +711,7 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
          case_names_with_controls_show_written_out_on_one_row, case_delete_leaves_no_row_highlighted,
-         case_folder_picker_forgets_a_folder_removed_on_disk,
+         case_folder_picker_forgets_a_folder_removed_on_disk, case_long_mask_text_shows_without_the_focus,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.

@@ -71,6 +71,14 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    // A one-line edit without the focus draws the part of its text in view itself: the
+    // system's edit draws the whole line in one run, and Wine's draws a run of some
+    // thousand characters as nothing (a 10,000-character mask text showed blank). With
+    // the focus the system draws it, caret and selection included.
+    bool drawsOwnText() const;
+    LRESULT paintShownText();
 };
 
 } // namespace pellmora::ui::win32
