@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace pellmora::ui {
 
 namespace {
@@ -26,6 +28,11 @@ void appendWrittenOut(std::string& out, char32_t c) {
 } // namespace
 
 std::string visibleText(std::string_view text, char pathSeparator) {
+    // Most paths are printable ASCII: a search shows thousands a second in the status line.
+    const bool plain = std::all_of(text.begin(), text.end(), [&](char byte) {
+        return byte >= 0x20 && byte < 0x7F && (byte != '\\' || pathSeparator == '\\');
+    });
+    if (plain) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
