@@ -1,5 +1,7 @@
 #include "platform/volumes.h"
 
+#include "platform/text.h"
+
 namespace pellmora::platform {
 
 namespace {
@@ -11,6 +13,12 @@ std::string shownRoot(const std::string& root) {
     return root;
 }
 
+// A drive letter's root ("c:\" and so on), as the Windows drive list names them.
+bool isDriveRoot(const std::string& root) {
+    return root.size() == 3 && asciiLower(root[0]) >= 'a' && asciiLower(root[0]) <= 'z' &&
+           root[1] == ':' && root[2] == '\\';
+}
+
 } // namespace
 
 std::string volumeItemText(const Volume& volume) {
@@ -18,7 +26,11 @@ std::string volumeItemText(const Volume& volume) {
     switch (volume.kind) {
     case VolumeKind::Removable: return root;
     case VolumeKind::Network: return volume.remote.empty() ? root : root + " " + volume.remote;
-    default: return volume.label.empty() ? root : root + " [" + volume.label + "]";
+    default:
+        // A drive shows its label's brackets also when it has no label ("c: []"), as the
+        // Windows drive list does; a mount point has no such form to keep.
+        if (volume.label.empty() && !isDriveRoot(volume.root)) return root;
+        return root + " [" + volume.label + "]";
     }
 }
 

@@ -22,7 +22,8 @@ std::vector<Volume> listVolumes();
 std::string volumeRootOf(const std::string& path);
 
 // A volume as the drive picker shows it: the root, then the remote of a network volume or
-// the label in brackets ("/data [BACKUP]"); a removable volume shows its root only.
+// the label in brackets ("/data [BACKUP]"), for a drive also an empty one ("c: []"); a
+// removable volume shows its root only.
 std::string volumeItemText(const Volume& volume);
 
 } // namespace pellmora::platform

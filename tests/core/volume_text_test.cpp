@@ -20,9 +20,15 @@ TEST(VolumeItemText, ShowsRemoteForNetworkLabelOtherwiseNothingForRemovable) {
         {{"/mnt/net", VolumeKind::Network, "", ""}, "/mnt/net"},
         // Drive roots show their letter and colon, which is all Search all reads of them.
         {{"c:\\", VolumeKind::Fixed, "SYSTEM", ""}, "c: [SYSTEM]"},
-        {{"d:\\", VolumeKind::Optical, "", ""}, "d:"},
+        // A drive without a label (or an empty optical drive) shows the brackets all the
+        // same; a mount point without one shows nothing after its root.
+        {{"c:\\", VolumeKind::Fixed, "", ""}, "c: []"},
+        {{"d:\\", VolumeKind::Optical, "", ""}, "d: []"},
+        {{"r:\\", VolumeKind::RamDisk, "", ""}, "r: []"},
         {{"a:\\", VolumeKind::Removable, "FLOPPY", ""}, "a:"},
         {{"z:\\", VolumeKind::Network, "", "\\\\server\\share"}, "z: \\\\server\\share"},
+        {{"y:\\", VolumeKind::Network, "", ""}, "y:"},
+        {{"b:\\", VolumeKind::Removable, "", ""}, "b:"},
     };
     for (const auto& c : cases) EXPECT_EQ(volumeItemText(c.volume), c.text) << c.text;
 }

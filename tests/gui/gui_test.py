@@ -47,7 +47,10 @@ SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
 FOLDER_PICKER = (140, 300)  # below its rows
+FOLDER_ROWS = (4, 107, 270, 328)  # the folder picker's rows: left, top, width, height
+FOLDER_ROW = 16  # the height of each
 STATUS_BAR = (300, 519)
+STATUS_TEXT = (4, 511, 700, 17)  # the status line inside the bar's top line and edges
 
 
 class Failure(AssertionError):
@@ -214,6 +217,43 @@ class Window:
                 y += 1
             rows.append(1 + (top + y - 1) // 2)
         return rows
+
+    def row_ends(self, rows):
+        """For each row of list_rows, the right end of its ink, from the list's left edge."""
+        # From the gap between the check boxes and the texts: ink is what differs from there.
+        left = 18
+        area = self.shot((LIST[0] + left, LIST[1] + 1, LIST[2] - 40, LIST[3] - 2))
+        columns = ink_columns(area)
+        ends = []
+        for row in rows:
+            band = range(max(row - 6, 0), min(row + 7, area.height))
+            inked = [x for x, column in enumerate(columns) if any(column[y] for y in band)]
+            ends.append(left + inked[-1] if inked else 0)
+        return ends
+
+    def row_highlighted(self, row):
+        """Whether the found-files list's row whose middle is `row` shows the highlight: a
+        blue background along most of its middle line, where text is grey on white."""
+        shot = self.shot()
+        line = [shot.pixel(x, LIST[1] + 1 + row) for x in range(LIST[0] + 20, LIST[0] + LIST[2] - 20)]
+        return sum(1 for r, _, b in line if b - r > 40) > len(line) // 2
+
+    def status_height(self):
+        """How many pixel rows of the status line hold ink: a line of text or less, or
+        more where the text broke into lines."""
+        area = self.shot(STATUS_TEXT)
+        columns = ink_columns(area)
+        inked = [y for y in range(area.height) if any(column[y] for column in columns)]
+        return inked[-1] - inked[0] + 1 if inked else 0
+
+    def folder_rows(self):
+        """The folder picker's rows, as the middle heights of the row places that hold ink,
+        from the window's top."""
+        area = self.shot(FOLDER_ROWS)
+        columns = ink_columns(area)
+        slots = area.height // FOLDER_ROW
+        return [FOLDER_ROWS[1] + FOLDER_ROW * i + FOLDER_ROW // 2 for i in range(slots)
+                if any(column[y] for column in columns for y in range(FOLDER_ROW * i, FOLDER_ROW * (i + 1)))]
 
 
 def rows_moved(before, after):
@@ -634,6 +674,121 @@ def case_pasted_mask_text_is_kept_whole(run):
           "%d rows, not found.zzz" % (len(text), len(w.list_rows())))
 
 
+RLO = "\u202e"  # right-to-left override
+
+
+def case_names_with_controls_show_written_out_on_one_row(run):
+    """A name with a line break or a right-to-left override shows on one row, written out
+    and in the order written (a name can't pass for another), in the list and the status
+    line; ticked, exactly its own file is deleted."""
+    tree = run.tree()
+    # Mask by mask: the two *.old names in the listing's order, then *.dmp, the last one
+    # removed, so the status line names it at the end.
+    line_break = ["a\nb.dmp"] if run.program.names_hold_controls else []
+    overridden = RLO + "rtl.old"
+    listed = ["rtl.old", overridden] + line_break
+    keep = ["a", "b", "b.dmp.txt", "rtl"]
+    make_files(tree, listed + keep)
+    w = run.start(tree)
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "searched")
+    rows = w.list_rows()
+    check(len(rows) == len(listed), "Search shows %d rows for the %d names" % (len(rows), len(listed)))
+    # Reversed by the override, "rtl.old" shows as "dlo.ltr", just as wide; written out, it
+    # shows its control too.
+    ends = w.row_ends(rows[:2])
+    check(abs(ends[0] - ends[1]) > 15, "a name with a right-to-left override shows as wide as the "
+          "name without it (%d and %d pixels): the control isn't written out" % tuple(ends))
+    ticked = [rows[0] if ends[0] > ends[1] else rows[1]] + ([rows[2]] if line_break else [])
+    for row in ticked:
+        w.tick(row)
+    w.click(DELETE)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "deleted")
+    gone = sorted(set(listed) - set(existing(tree, listed)))
+    check(gone == sorted([overridden] + line_break), "Delete with %s ticked removed %s"
+          % ([overridden] + line_break, gone))
+    check(existing(tree, keep) == keep, "Delete removed a file that wasn't listed")
+    # "Del <path> OK" for the last name removed: one line.
+    line = w.status_height()
+    check(0 < line <= 13, "after Delete the status line's text is %d pixels high: more than a line" % line)
+
+
+def case_delete_leaves_no_row_highlighted(run):
+    """The list a removal pass leaves is a new list, all unchecked: no row is highlighted
+    either, so no highlight lands on a file the user never picked."""
+    tree = run.tree()
+    listed = ["x.bak", "x.chk", "x.old", "x.dmp"]
+    make_files(tree, listed)
+    w = run.start(tree)
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled()
+    rows = w.list_rows()
+    check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
+    # Highlight the third row (a click on its text), tick the first, Delete.
+    w.click((LIST[0] + 200, LIST[1] + 1 + rows[2]))
+    w.park_pointer()
+    w.settled()
+    check(w.row_highlighted(rows[2]), "a click on a row's text doesn't highlight it")
+    w.tick(rows[0])
+    w.click(DELETE)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "deleted")
+    check(existing(tree, listed) == listed[1:], "Delete with x.bak ticked left %s" % existing(tree, listed))
+    after = w.list_rows()
+    check(len(after) == len(listed) - 1, "after Delete the list shows %d rows, not %d" % (len(after), len(listed) - 1))
+    lit = [i for i, row in enumerate(after) if w.row_highlighted(row)]
+    check(not lit, "after Delete row %s is highlighted, now on %s" % (lit, [listed[1:][i] for i in lit]))
+
+
+def case_folder_picker_forgets_a_folder_removed_on_disk(run):
+    """A folder removed on disk and then opened in the folder picker: the status line says
+    why, the picker stays where it was and lists the folder no more."""
+    tree = run.tree()
+    os.makedirs(os.path.join(tree, "gone"))
+    os.makedirs(os.path.join(tree, "stays"))
+    w = run.start(tree)
+    w.park_pointer()
+    w.settled()
+    before = w.folder_rows()
+    # The sub-folders come last, by name: "gone" then "stays".
+    check(len(before) >= 3, "the folder picker shows %d rows" % len(before))
+    os.rmdir(os.path.join(tree, "gone"))
+    w.click((FOLDER_ROWS[0] + 120, before[-2]), repeat=2)
+    w.park_pointer()
+    w.settled()
+    run.save(w, "gone")
+    check(w.status_height() > 0, "opening a folder removed on disk shows no message")
+    after = w.folder_rows()
+    check(after == before[:-1], "after opening a folder removed on disk the picker shows %d rows, "
+          "not the %d rows of its folder" % (len(after), len(before) - 1))
+
+
+def case_long_mask_text_shows_without_the_focus(run):
+    """A mask text of some thousand characters shows in the edit also once the edit has
+    lost the focus."""
+    w = run.start(run.tree())
+    edit = (160, 45, 113, 21)
+    w.click((edit[0] + edit[2] // 2, edit[1] + edit[3] // 2))
+    w.x.xdotool("key", "ctrl+a")
+    w.x.xdotool("type", "*.q,??????????")
+    # Select all, copy, paste twice: ten doublings make 14 × 1,024 = 14,336 characters.
+    for _ in range(10):
+        w.x.xdotool("key", "--delay", 60, "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")
+    w.click((LIST[0] + 200, LIST[1] + 300))  # the focus to the list
+    w.park_pointer()
+    w.settled()
+    run.save(w, "unfocused")
+    inside = (edit[0] + 3, edit[1] + 3, edit[2] - 6, edit[3] - 6)
+    check(has_text(w.shot(inside)), "a mask text of 14,336 characters shows blank once the edit "
+          "has lost the focus")
+
+
 def has_text(image):
     return any(sum(image.pixel(x, y)) < 200 for y in range(image.height) for x in range(image.width))
 
@@ -657,6 +812,8 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_tab_order, case_focus_marks_and_the_drive_picker_list, case_pasted_mask_text_is_kept_whole,
          case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
+         case_names_with_controls_show_written_out_on_one_row, case_delete_leaves_no_row_highlighted,
+         case_folder_picker_forgets_a_folder_removed_on_disk, case_long_mask_text_shows_without_the_focus,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.

@@ -18,6 +18,7 @@ IEX_KEY = r"HKLM\SOFTWARE\Microsoft\IEX"
 class QtProgram:
     kind = "qt"
     settle_s = 0.6  # seconds without change after which the window has done what input asked
+    names_hold_controls = True  # a Linux name holds any byte but "/" and NUL
 
     def __init__(self, path):
         self.path = os.path.abspath(path)
@@ -62,6 +63,7 @@ class WineProgram:
     # Wine reads a window's X input when its thread pumps, through wineserver: on a loaded
     # machine the answer to a click can take longer than the Qt window's.
     settle_s = 1.5
+    names_hold_controls = False  # a Windows name holds no character below U+0020
 
     def __init__(self, path):
         self.path = os.path.abspath(path)

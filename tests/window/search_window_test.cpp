@@ -74,6 +74,7 @@ private slots:
     void closeDuringASearchWaitsForTheSearchToEnd();
     void searchAllStartsWithStopClearedAndAnEmptyList();
     void drivePickerMovesTheFolderPickerToThePickedDrive();
+    void folderPickerShowsNamesOnOneLineInTheirOrder();
 };
 
 void SearchWindowTest::searchListsWhatTheMasksMatchInTheirOrder() {
@@ -216,6 +217,29 @@ void SearchWindowTest::drivePickerMovesTheFolderPickerToThePickedDrive() {
     // The found-files list and the status line are not touched.
     QCOMPARE(w.suiCheckListBox1->count(), 1u);
     QCOMPARE(w.statusText(), QString());
+}
+
+void SearchWindowTest::folderPickerShowsNamesOnOneLineInTheirOrder() {
+    test::WindowSandbox sandbox;
+    test::TempTree tree;
+    // A line break and a right-to-left override (U+202E) in folder names, the way down
+    // included.
+    const std::string up = "nl\nup";
+    const std::string overridden = up + "/rtl\u202Edir";
+    tree.make({up + "/", overridden + "/", up + "/plain/"});
+    TFTamrix w;
+    w.DirectoryListBox1->setDirectory(tree.path(up));
+    QStringList rows;
+    for (int i = 0; i < w.DirectoryListBox1->count(); ++i)
+        rows << w.DirectoryListBox1->item(i)->text().trimmed();
+    QVERIFY2(rows.contains("nl\\nup"), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains("rtl\\u202Edir"), qPrintable(rows.join('|')));
+    QVERIFY(rows.contains("plain"));
+    // Opening the row goes to the folder's exact bytes.
+    const int row = static_cast<int>(rows.indexOf("rtl\\u202Edir"));
+    emit w.DirectoryListBox1->itemActivated(w.DirectoryListBox1->item(row));
+    QCOMPARE(QString::fromStdString(platform::currentDirectory()),
+             QString::fromStdString(tree.path(overridden)));
 }
 
 static pellmora::test::RegisterWindowTest<SearchWindowTest> registration;

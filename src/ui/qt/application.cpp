@@ -1,5 +1,6 @@
 #include "ui/qt/application.h"
 
+#include "ui/qt/display_text.h"
 #include "ui/qt/web_browser.h"
 
 #include "platform/open_file_limit.h"
@@ -23,7 +24,8 @@ TApplicationEvents::~TApplicationEvents() {
 TApplicationEvents* TApplicationEvents::current() { return g_current; }
 
 void TApplicationEvents::deliver(QObject* sender, const std::exception& error) {
-    emit OnException(sender, QString::fromUtf8(error.what()));
+    // A message may name a path: it shows as names do.
+    emit OnException(sender, visibleDisplayText(error.what()));
 }
 
 EarlySetup::EarlySetup() {

@@ -85,9 +85,9 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        // Bytes that aren't UTF-8 show as replacement characters; the entry keeps them.
-        const std::string_view bytes = text(row);
-        return displayText(bytes);
+        // Bytes that aren't UTF-8 show as replacement characters, controls written out;
+        // the entry keeps its bytes.
+        return visibleDisplayText(text(row));
     }
     case Qt::CheckStateRole: return m_list->checked(row) ? Qt::Checked : Qt::Unchecked;
     default: return {};

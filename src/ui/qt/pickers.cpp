@@ -39,7 +39,7 @@ public:
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const auto& volume : pellmora::platform::listVolumes()) {
         m_roots.push_back(volume.root);
-        addItem(displayText(pellmora::platform::volumeItemText(volume)));
+        addItem(visibleDisplayText(pellmora::platform::volumeItemText(volume)));
     }
     showDriveOf(pellmora::platform::currentDirectory());
 }
@@ -88,7 +88,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
 
 void TDirectoryListBox::setDirectory(const std::string& path) {
     if (!pellmora::platform::setCurrentDirectory(path)) {
-        throw std::runtime_error(pellmora::ui::folderChangeError(path, std::strerror(errno)));
+        const std::string reason = std::strerror(errno);
+        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
+        // goes too.
+        rebuild();
+        throw std::runtime_error(pellmora::ui::folderChangeError(path, reason));
     }
     m_directory = pellmora::platform::currentDirectory();
     rebuild();
@@ -111,8 +115,9 @@ void TDirectoryListBox::rebuild() {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     int current = 0;
     for (const auto& row : pellmora::ui::folderRows(m_directory)) {
-        auto* item = new QListWidgetItem(
-            row.open ? open : closed, QString(row.depth * 2, ' ') + displayText(row.label), this);
+        auto* item =
+            new QListWidgetItem(row.open ? open : closed,
+                                QString(row.depth * 2, ' ') + visibleDisplayText(row.label), this);
         item->setData(kPathRole,
                       QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
         if (row.open) current = count() - 1;

@@ -38,7 +38,8 @@ class TDirectoryListBox : public QListWidget {
 public:
     explicit TDirectoryListBox(QWidget* parent = nullptr);
     const std::string& directory() const { return m_directory; }
-    // Throws std::runtime_error when the folder can't be entered; nothing changes then.
+    // Throws std::runtime_error when the folder can't be entered; the folder stays and its
+    // rows are read again.
     void setDirectory(const std::string& path);
     // Moves to the root of the volume when the folder isn't on it already.
     void setDrive(const std::string& root);

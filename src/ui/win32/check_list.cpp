@@ -77,6 +77,15 @@ void CheckList::showEntries(bool onlyAppended) {
         m_appendsWaiting = false;
     }
     if (!m_entries) return;
+    if (m_entries->clears() != m_shownClears) {
+        // A list started anew (a search, a removal pass) is all new entries: no row keeps
+        // the highlight or the focus of the entry that was at its place.
+        m_shownClears = m_entries->clears();
+        LVITEMW none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(&none));
+    }
     m_shown = m_entries->size();
     // After appends only the rows that come into view are painted: those above stay as
     // they were.
@@ -135,7 +144,7 @@ void CheckList::drawItem(NMLVCUSTOMDRAW& draw) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
     // Long texts are cut at the right edge, with no ellipsis, as in a check list.
     skin::drawText(dc, {r.left + kTextLeft, r.top, r.right, r.bottom},
-                   displayText(m_entries->at(index)),
+                   visibleDisplayText(m_entries->at(index)),
                    font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), color);
     if (GetFocus() == hwnd() &&
         (SendMessageW(hwnd(), LVM_GETITEMSTATE, index, LVIS_FOCUSED) & LVIS_FOCUSED)) {
@@ -167,7 +176,7 @@ bool CheckList::onReflected(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
         const auto index = static_cast<std::size_t>(info->item.iItem);
         if ((info->item.mask & LVIF_TEXT) && m_entries && index < m_entries->size() &&
             info->item.cchTextMax > 0) {
-            const std::wstring text = displayText(m_entries->at(index));
+            const std::wstring text = visibleDisplayText(m_entries->at(index));
             const std::size_t n = std::min<std::size_t>(text.size(), info->item.cchTextMax - 1);
             std::wmemcpy(info->item.pszText, text.data(), n);
             info->item.pszText[n] = L'\0';

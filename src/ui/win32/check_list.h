@@ -7,6 +7,7 @@
 #include "ui/window_layout.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace pellmora::ui::win32 {
 
@@ -46,6 +47,7 @@ private:
     FoundList* m_entries = nullptr;
     ScrollBar* m_bar = nullptr;
     std::size_t m_shown = 0;
+    std::uint64_t m_shownClears = 0; // the list's clears() when it was last shown
     bool m_appendsWaiting = false;
 };
 

@@ -41,7 +41,7 @@ void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
     fitHeight();
     for (const auto& volume : platform::listVolumes()) {
         m_roots.push_back(volume.root);
-        const std::wstring text = displayText(platform::volumeItemText(volume));
+        const std::wstring text = visibleDisplayText(platform::volumeItemText(volume));
         SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     showDriveOf(platform::currentDirectory());
@@ -144,9 +144,13 @@ void DirectoryListBox::create(HWND parent) {
 }
 
 void DirectoryListBox::setDirectory(const std::string& path) {
-    if (!platform::setCurrentDirectory(path))
-        throw std::runtime_error(
-            folderChangeError(path, platform::win32::systemText(GetLastError())));
+    if (!platform::setCurrentDirectory(path)) {
+        const std::string reason = platform::win32::systemText(GetLastError());
+        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
+        // goes too.
+        rebuild();
+        throw std::runtime_error(folderChangeError(path, reason));
+    }
     m_directory = platform::currentDirectory();
     rebuild();
     if (onDirectoryChanged) onDirectoryChanged();
@@ -162,7 +166,7 @@ void DirectoryListBox::rebuild() {
     int current = 0;
     for (const FolderRow& row : folderRows(m_directory)) {
         if (row.open) current = static_cast<int>(m_rows.size());
-        m_rows.push_back({row.path, displayText(row.label), row.depth, row.open});
+        m_rows.push_back({row.path, visibleDisplayText(row.label), row.depth, row.open});
     }
     SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd(), LB_RESETCONTENT, 0, 0);
@@ -233,7 +237,8 @@ LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     // The skin's blue edge over whatever edge the system's theme draws, with the frame or
     // the text.
     if (msg != WM_NCPAINT && msg != WM_PAINT) return defaultProc(msg, wp, lp);
-    const LRESULT result = defaultProc(msg, wp, lp);
+    const LRESULT result =
+        msg == WM_PAINT && drawsOwnText() ? paintShownText() : defaultProc(msg, wp, lp);
     HDC dc = GetWindowDC(hwnd());
     RECT r;
     GetWindowRect(hwnd(), &r);
@@ -241,6 +246,31 @@ LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     skin::frame(dc, r, skin::kDeepBlue);
     ReleaseDC(hwnd(), dc);
     return result;
+}
+
+bool Edit::drawsOwnText() const {
+    return !(GetWindowLongW(hwnd(), GWL_STYLE) & ES_MULTILINE) && GetFocus() != hwnd();
+}
+
+LRESULT Edit::paintShownText() {
+    return paintClient([&](HDC dc, const RECT& client) {
+        const bool enabled = IsWindowEnabled(hwnd());
+        skin::fillSolid(dc, client, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+        RECT format{};
+        SendMessageW(hwnd(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        // A one-line edit names its first character in view here.
+        const auto first =
+            static_cast<std::size_t>(SendMessageW(hwnd(), EM_GETFIRSTVISIBLELINE, 0, 0));
+        const std::wstring all = text();
+        if (first >= all.size()) return;
+        // No character is narrower than a pixel: what the field's width holds is enough.
+        const auto width = static_cast<std::size_t>(std::max<LONG>(format.right - format.left, 0));
+        const std::wstring_view shown = std::wstring_view(all).substr(first, width);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+        skin::drawText(dc, format, shown,
+                       font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                       GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT), DT_LEFT);
+    });
 }
 
 } // namespace pellmora::ui::win32

@@ -38,7 +38,8 @@ class DirectoryListBox : public Control {
 public:
     void create(HWND parent);
     const std::string& directory() const { return m_directory; }
-    // Throws std::runtime_error when the folder can't be entered; nothing changes then.
+    // Throws std::runtime_error when the folder can't be entered; the folder stays and its
+    // rows are read again.
     void setDirectory(const std::string& path);
     // Moves to the volume's root unless the folder is on that volume already.
     void setDrive(const std::string& root);
@@ -70,6 +71,14 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    // A one-line edit without the focus draws the part of its text in view itself: the
+    // system's edit draws the whole line in one run, and Wine's draws a run of some
+    // thousand characters as nothing (a 10,000-character mask text showed blank). With
+    // the focus the system draws it, caret and selection included.
+    bool drawsOwnText() const;
+    LRESULT paintShownText();
 };
 
 } // namespace pellmora::ui::win32

@@ -10,7 +10,7 @@ namespace pellmora::ui::win32 {
 void TFTamrix::FormCreate() { m_controller->FormCreate(); }
 
 void TFTamrix::ApplicationEvents1Exception(const std::exception& error) {
-    StatusBar1.setStatusText(displayText(error.what()));
+    StatusBar1.setStatusText(visibleDisplayText(error.what()));
 }
 
 void TFTamrix::setCaption(pellmora::ui::Control control, std::string_view text) {
@@ -49,7 +49,9 @@ void TFTamrix::setEnabled(pellmora::ui::Control control, bool enabled) {
     }
 }
 
-void TFTamrix::setStatusText(std::string_view text) { StatusBar1.setStatusText(displayText(text)); }
+void TFTamrix::setStatusText(std::string_view text) {
+    StatusBar1.setStatusText(visibleDisplayText(text));
+}
 
 std::string TFTamrix::maskEditText() { return platform::win32::toUtf8(eFileType.text()); }
 
