@@ -5,8 +5,13 @@ Each case starts the program afresh in English with a scratch folder of its own 
 files (and, for the Qt window, its HOME, XDG folders and settings hive).
 
     gui_test.py --pellmora build/src/ui/qt/pellmora [--shots DIR] [case ...]
+    gui_test.py --pellmora build/src/ui/qt/pellmora --wayland [case ...]
     gui_test.py --wine build-win64/src/ui/win32/Pellmora.exe
                 --text-window build-win64/tests/text_window.exe [--shots DIR] [case ...]
+
+With --wayland the Qt window runs as a Wayland client of weston instead (see
+wayland_session.py), for the cases about what differs there; the status is 77, a skip,
+where weston or Qt's wayland plugin is missing.
 
 The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
 throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
@@ -27,9 +32,11 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
 from programs import QtProgram, WineProgram  # noqa: E402
+from wayland_session import WaylandSession, missing_tools  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
+SKIPPED = 77  # the exit status ctest reads as a skip
 
 # Places in the window as designed (x, y from the window's top-left corner).
 CAPTION = (300, 14)
@@ -74,8 +81,7 @@ class Window:
     def _find(self):
         if self.process.poll() is not None:
             raise Failure("pellmora ended at start with status %s" % self.process.returncode)
-        out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)], check=False)
-        ids = out.split()
+        ids = self.x.windows_of(self.process.pid)
         return ids[0] if ids else None
 
     def close(self):
@@ -127,7 +133,7 @@ class Window:
 
     def park_pointer(self):
         """Moves the pointer off the window, so no hover look changes a screenshot."""
-        self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
+        self.x.park_pointer()
 
     # --- Looking --------------------------------------------------------------------
     def shot(self, region=None):
@@ -304,8 +310,7 @@ def pick_language(run, w, at, item, name):
     menu = [None]
 
     def popup():
-        out = run.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(w.process.pid)], check=False)
-        others = [i for i in out.split() if i != w.id]
+        others = [i for i in run.x.windows_of(w.process.pid) if i != w.id]
         menu[0] = others[0] if others else None
         return menu[0]
 
@@ -313,9 +318,7 @@ def pick_language(run, w, at, item, name):
         run.x.wait_for(popup, 3, "a menu")
     except AssertionError:
         raise Failure("a right-click on the %s opens no menu" % name)
-    out = run.x.run(["xdotool", "getwindowgeometry", "--shell", menu[0]])
-    values = dict(line.split("=", 1) for line in out.split())
-    left, top, width, height = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    left, top, width, height = run.x.geometry(menu[0])
     check(height > 40, "what opened on the %s is no menu of four items" % name)
     run.x.xdotool("mousemove", left + width // 2, top + (2 * item + 1) * height // 8, "click", 1)
 
@@ -550,6 +553,120 @@ def case_no_scaling_on_a_high_dpi_screen(run):
         run.x.run(["xprop", "-root", "-remove", "RESOURCE_MANAGER"])
 
 
+# --- Under Wayland (weston) -------------------------------------------------------------
+
+MINIMIZE, MAXIMIZE, CLOSE = (685, 12), (708, 12), (731, 12)  # the title bar's buttons
+TITLE_HEIGHT = 29
+APP_ID = "com.pellmora.Tamrix"
+# The window less its product pane, whose page (or none, as root) is not the window's own
+# drawing: the picture above it, and the status bar below it.
+DRAWN = [(0, 0, 746, 440), (0, 510, 746, 19)]
+
+
+def pictures(w, region, seconds=1.6):
+    """The pictures a region shows over a while: a focused edit's caret blinks."""
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(w.shot(region).rgb)
+        time.sleep(0.1)
+    return seen
+
+
+def case_opens_at_design_size_and_draws_as_under_x(run):
+    tree = run.tree()
+    w = run.start(tree)
+    _, _, width, height = w.design_geometry
+    check((width, height) == (746, 529), "under Wayland the window opens %dx%d, not 746x529" % (width, height))
+    about = run.x.view(w.id)["about"]
+    check(about.endswith(" of " + APP_ID), "the compositor knows the window as %r: no application id %s, "
+          "so the task bar finds neither its name nor its icon" % (about, APP_ID))
+    w.park_pointer()
+    w.settled()
+    run.save(w, "started")
+    wayland = [pictures(w, region) for region in DRAWN]
+    w.close()
+    x = XSession()
+    try:
+        under_x = Window(x, run.program, run.scratch, tree, first=False)
+        try:
+            under_x.park_pointer()
+            under_x.settled()
+            for region, seen in zip(DRAWN, wayland):
+                if not seen & pictures(under_x, region):
+                    under_x.shot().save_png(os.path.join(run.scratch, "under-x.png"))
+                    raise Failure("the window under Wayland draws %s otherwise than under X (see %s)"
+                                  % (region, run.scratch))
+        finally:
+            under_x.close()
+    finally:
+        x.close()
+
+
+def case_title_bar_buttons_minimize_maximize_and_close(run):
+    w = run.start(run.tree())
+    w.park_pointer()
+    looks = w.settled()
+    w.click(MAXIMIZE)
+    screen = (0, 0) + run.x.screen
+    run.x.wait_for(lambda: w.geometry() == screen, 5, "the maximise button to fill the screen")
+    w.click(MAXIMIZE)
+    run.x.wait_for(lambda: w.geometry() == w.design_geometry, 5, "the restore button to restore the window")
+    w.click(MINIMIZE)
+    run.x.wait_for(lambda: not run.x.windows_of(w.process.pid), 5, "the minimise button to hide the window")
+    check(w.process.poll() is None, "the minimise button ended the program")
+    # Weston has no task bar: its window switcher brings a minimised window back.
+    run.x.key_with("super", "Tab")
+    run.x.wait_for(lambda: run.x.windows_of(w.process.pid), 5, "the window to come back")
+    check(w.geometry() == w.design_geometry, "minimised and back, the window is at %s, not %s"
+          % (w.geometry(), w.design_geometry))
+    w.park_pointer()
+    check(w.changed(looks).rgb == looks.rgb, "minimised and back, the window looks otherwise")
+    w.click(CLOSE)
+    run.x.wait_for(lambda: w.process.poll() is not None, 5, "the close button to end the program")
+
+
+def case_menus_open_where_clicked(run):
+    w = run.start(run.tree())
+
+    def opened(what):
+        try:
+            return run.x.wait_for(lambda: ([i for i in run.x.windows_of(w.process.pid) if i != w.id] or [None])[0],
+                                  3, what)
+        except AssertionError:
+            raise Failure("no menu opens on " + what)
+
+    def dismiss(menu):
+        run.x.xdotool("key", "Escape")
+        run.x.wait_for(lambda: menu not in run.x.windows_of(w.process.pid), 3, "the menu to close")
+
+    # The window moved first: the program can't know where it is, the compositor does.
+    w.drag(CAPTION, (CAPTION[0] + 150, CAPTION[1] + 120))
+    left, top, _, _ = run.x.wait_for(lambda: w.geometry() != w.design_geometry and w.geometry(), 5,
+                                     "the window to move")
+    for at, name in [((LIST[0] + 200, LIST[1] + 150), "the found-files list"), (STATUS_BAR, "the status bar"),
+                     (CAPTION, "the title bar"), (DRIVE_PICKER, "the drive picker")]:
+        w.click(at, button=3)
+        menu = opened("a right-click on " + name)
+        where = run.x.geometry(menu)[:2]
+        check(where == (left + at[0], top + at[1]), "a right-click on %s at %s opens its menu at %s"
+              % (name, (left + at[0], top + at[1]), where))
+        dismiss(menu)
+    w.click(ICON)
+    menu = opened("a click on the title bar's icon")
+    where = run.x.geometry(menu)[:2]
+    check(where == (left, top + TITLE_HEIGHT), "the window menu opens at %s, not below the icon at %s"
+          % (where, (left, top + TITLE_HEIGHT)))
+    dismiss(menu)
+    w.click((DRIVE_PICKER[0] + 60, DRIVE_PICKER[1]))  # its arrow
+    menu = opened("the drive picker's arrow")
+    where = run.x.geometry(menu)[:2]
+    # Its current volume over the picker, as under X.
+    check(where == (left + 8, top + 46), "the drive picker's list opens at %s, not over the picker at %s"
+          % (where, (left + 8, top + 46)))
+    dismiss(menu)
+
+
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
@@ -557,6 +674,10 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_search_during_delete_all,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
+# The cases run under Wayland: the X cases about what differs there, and its own.
+WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x, case_title_bar_double_clicks,
+                 case_title_bar_buttons_minimize_maximize_and_close, case_menus_open_where_clicked,
+                 case_right_click_menus_and_languages, case_search_delete_and_delete_all]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
 
@@ -650,6 +771,8 @@ def main():
     which = parser.add_mutually_exclusive_group(required=True)
     which.add_argument("--pellmora", help="the Qt window's executable")
     which.add_argument("--wine", metavar="PELLMORA_EXE", help="the Windows window, run under Wine")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the Qt window under weston instead of X (exit status 77 where it can't)")
     parser.add_argument("--text-window", help="text_window.exe, for the font link check under Wine")
     parser.add_argument("--shots", help="folder for screenshots of each case")
     parser.add_argument("cases", nargs="*", help="names (or parts of names) of cases to run")
@@ -657,6 +780,14 @@ def main():
     program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
     if args.text_window:
         args.text_window = os.path.abspath(args.text_window)
+    if args.wayland:
+        if args.wine:
+            parser.error("--wayland runs the Qt window only")
+        missing = missing_tools()
+        if missing:
+            print("gui_test: skipped, no run under Wayland here: %s missing (scripts/setup installs it)"
+                  % missing, flush=True)
+            return SKIPPED
     tools = ("Xvfb", "openbox", "xdotool", "xwd", "xprop") + (("wine",) if args.wine else ())
     for tool in tools:
         if not shutil.which(tool):
@@ -665,9 +796,10 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
         print("gui_test: screenshots in %s" % os.path.abspath(args.shots), flush=True)
-    cases = [c for c in CASES if (not args.cases or any(part in c.__name__ for part in args.cases))
+    cases = [c for c in (WAYLAND_CASES if args.wayland else CASES)
+             if (not args.cases or any(part in c.__name__ for part in args.cases))
              and ONLY.get(c, (program.kind,))[0] == program.kind]
-    x = XSession()
+    x = WaylandSession() if args.wayland else XSession()
     try:
         failures = sum(run_case(x, program, case, args) for case in cases)
     finally:

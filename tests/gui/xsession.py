@@ -148,6 +148,10 @@ class XSession:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what)
 
+    def windows_of(self, pid):
+        """The ids of a program's shown windows, its main window first."""
+        return self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False).split()
+
     def geometry(self, window):
         """A window's left, top, width and height on the screen."""
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
@@ -179,6 +183,10 @@ class XSession:
     # --- Input ---------------------------------------------------------------------
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's corner."""
+        self.xdotool("mousemove", self.screen[0] - 1, self.screen[1] - 1)
 
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
