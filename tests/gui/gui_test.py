@@ -626,6 +626,20 @@ def case_title_bar_buttons_minimize_maximize_and_close(run):
     run.x.wait_for(lambda: w.process.poll() is not None, 5, "the close button to end the program")
 
 
+def case_edges_resize_the_window(run):
+    w = run.start(run.tree())
+    left, top, width, height = w.design_geometry
+    # The right edge, then the bottom one; the compositor resizes, the place stays.
+    for start, end, wanted in [((width - 1, BAND_Y), (width + 29, BAND_Y), (width + 30, height)),
+                               ((300, height - 1), (300, height + 19), (width + 30, height + 20))]:
+        w.drag(start, end)
+        try:
+            run.x.wait_for(lambda: w.geometry() == (left, top) + wanted, 5, "")
+        except AssertionError:
+            raise Failure("a drag from %s to %s left the window at %s, not %s"
+                          % (start, end, w.geometry(), (left, top) + wanted))
+
+
 def case_menus_open_where_clicked(run):
     w = run.start(run.tree())
 
@@ -676,7 +690,8 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_cjk_font_links]
 # The cases run under Wayland: the X cases about what differs there, and its own.
 WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x, case_title_bar_double_clicks,
-                 case_title_bar_buttons_minimize_maximize_and_close, case_menus_open_where_clicked,
+                 case_title_bar_buttons_minimize_maximize_and_close, case_edges_resize_the_window,
+                 case_menus_open_where_clicked,
                  case_right_click_menus_and_languages, case_search_delete_and_delete_all]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
