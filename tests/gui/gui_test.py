@@ -628,7 +628,12 @@ def case_title_bar_buttons_minimize_maximize_and_close(run):
 
 def case_edges_resize_the_window(run):
     w = run.start(run.tree())
+    # To the screen's top-left first, wherever the compositor put it, so the pointer has
+    # room to pull the edges out.
     left, top, width, height = w.design_geometry
+    w.drag(CAPTION, (CAPTION[0] + 10 - left, CAPTION[1] + 10 - top))
+    run.x.wait_for(lambda: w.geometry() == (10, 10, width, height), 5, "the window to move to (10, 10)")
+    left, top = 10, 10
     # The right edge, then the bottom one; the compositor resizes, the place stays.
     for start, end, wanted in [((width - 1, BAND_Y), (width + 29, BAND_Y), (width + 30, height)),
                                ((300, height - 1), (300, height + 19), (width + 30, height + 20))]:
