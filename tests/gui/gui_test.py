@@ -38,6 +38,7 @@ from xsession import XSession, stop_process_group  # noqa: E402
 WHITE = (255, 255, 255)
 SKIPPED = 77  # the exit status ctest reads as a skip
 
+DESIGN_PLACE = (234, 117)  # where the window opens under X
 # Places in the window as designed (x, y from the window's top-left corner).
 CAPTION = (300, 14)
 ICON = (14, 14)
@@ -76,7 +77,20 @@ class Window:
         self.id = x.wait_for(self._find, 60, "the window to show")
         # Painted once the title bar shows its blue.
         x.wait_for(lambda: self.shot().pixel(*CAPTION)[2] > 150, 10, "the window to paint")
+        if not x.programs_place_windows:
+            self._drag_to(DESIGN_PLACE)
         self.design_geometry = self.geometry()
+
+    def _drag_to(self, place):
+        """Under Wayland the compositor places a new window where it likes: a drag on the
+        title bar takes it where it opens under X, so each case meets the same screen."""
+        left, top, _, _ = self.geometry()
+        self.drag(CAPTION, (CAPTION[0] + place[0] - left, CAPTION[1] + place[1] - top))
+        try:
+            self.x.wait_for(lambda: self.geometry()[:2] == place, 5, "")
+        except AssertionError:
+            raise Failure("a drag on the title bar from %s to %s left the window at %s"
+                          % ((left, top), place, self.geometry()[:2]))
 
     def _find(self):
         if self.process.poll() is not None:
@@ -176,8 +190,7 @@ class Window:
 
     def title(self):
         """The window's name as the window manager shows it (task bar, window list)."""
-        out = self.x.run(["xprop", "-id", self.id, "-notype", "_NET_WM_NAME"])
-        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+        return self.x.title(self.id)
 
     def stored_language(self):
         return self.program.stored_language(self.scratch)
@@ -244,6 +257,7 @@ def case_found_list_scrolls_with_wheel_arrows_and_track(run):
     rows = w.list_rows()
     for index in (1, 2, 5, 11):
         w.tick(rows[index])
+    w.park_pointer()  # where a compositor's screen shows it
 
     def moved(action):
         before = w.settled(list_area)
@@ -628,12 +642,7 @@ def case_title_bar_buttons_minimize_maximize_and_close(run):
 
 def case_edges_resize_the_window(run):
     w = run.start(run.tree())
-    # To the screen's top-left first, wherever the compositor put it, so the pointer has
-    # room to pull the edges out.
     left, top, width, height = w.design_geometry
-    w.drag(CAPTION, (CAPTION[0] + 10 - left, CAPTION[1] + 10 - top))
-    run.x.wait_for(lambda: w.geometry() == (10, 10, width, height), 5, "the window to move to (10, 10)")
-    left, top = 10, 10
     # The right edge, then the bottom one; the compositor resizes, the place stays.
     for start, end, wanted in [((width - 1, BAND_Y), (width + 29, BAND_Y), (width + 30, height)),
                                ((300, height - 1), (300, height + 19), (width + 30, height + 20))]:
@@ -693,11 +702,13 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_search_during_delete_all,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
-# The cases run under Wayland: the X cases about what differs there, and its own.
-WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x, case_title_bar_double_clicks,
+# X cases that don't run under Wayland, and the reason.
+X_ONLY = {case_no_scaling_on_a_high_dpi_screen: "the X resource that sets the screen's dpi",
+          case_start_puts_a_shortcut_on_the_desktop: "nothing of the window system"}
+# Under Wayland: its own cases, then the X ones.
+WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
                  case_title_bar_buttons_minimize_maximize_and_close, case_edges_resize_the_window,
-                 case_menus_open_where_clicked,
-                 case_right_click_menus_and_languages, case_search_delete_and_delete_all]
+                 case_menus_open_where_clicked] + [c for c in CASES if c not in X_ONLY]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
 

@@ -58,6 +58,8 @@ class WaylandSession:
     """weston on an output of width x height, drawn on an Xvfb a little larger, so the
     pointer can leave weston's window."""
 
+    programs_place_windows = False  # The compositor places windows, never the program.
+
     def __init__(self, width=1280, height=1024):
         self.screen = (width, height)
         self._x = XSession(width + 40, height + 40, window_manager=False)
@@ -137,6 +139,11 @@ class WaylandSession:
         if not view:
             raise RuntimeError("surface %s is not shown" % window)
         return view["geometry"]
+
+    def title(self, window):
+        """A window's title as the compositor has it (task bar, window switcher)."""
+        match = re.match(r"top-level window '(.*)' of ", (self.view(window) or {}).get("about", ""))
+        return match.group(1) if match else ""
 
     # --- Input -----------------------------------------------------------------------
     def xdotool(self, *args):

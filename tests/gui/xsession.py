@@ -95,6 +95,8 @@ def start_xvfb(number, screen):
 class XSession:
     """Xvfb on a display number of its own, with openbox managing its windows."""
 
+    programs_place_windows = True  # A program places its own windows.
+
     def __init__(self, width=1280, height=1024, window_manager=True):
         self.screen = (width, height)
         self._processes = []
@@ -183,6 +185,11 @@ class XSession:
     # --- Input ---------------------------------------------------------------------
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
+
+    def title(self, window):
+        """A window's name as the window manager shows it (task bar, window list)."""
+        out = self.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"])
+        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
 
     def park_pointer(self):
         """Moves the pointer to the screen's corner."""
