@@ -635,7 +635,7 @@ def case_title_bar_buttons_minimize_maximize_and_close(run):
     check(w.geometry() == w.design_geometry, "minimised and back, the window is at %s, not %s"
           % (w.geometry(), w.design_geometry))
     w.park_pointer()
-    check(w.changed(looks).rgb == looks.rgb, "minimised and back, the window looks otherwise")
+    check(w.settled().rgb == looks.rgb, "minimised and back, the window looks otherwise")
     w.click(CLOSE)
     run.x.wait_for(lambda: w.process.poll() is not None, 5, "the close button to end the program")
 

@@ -149,8 +149,9 @@ class WaylandSession:
     def xdotool(self, *args):
         """xdotool on weston's window. Weston's X11 back end moves its pointer by the
         difference between X motion events and takes a position only as the pointer enters
-        its window, so a move with no button held goes out of the window and in again at
-        its point: the pointer lands exactly there whatever came before."""
+        its window, so a move with no button held goes out of the window, in again a pixel
+        beside its point, and on to it: the pointer lands exactly there whatever came
+        before, and arrives there moving, as a hand's does."""
         args = [str(a) for a in args]
         out, i = [], 0
         while i < len(args):
@@ -160,7 +161,10 @@ class WaylandSession:
             elif word == "mouseup":
                 self._held = False
             if word == "mousemove" and not self._held:
-                out += ["mousemove", str(self.screen[0] + 20), str(self.screen[1] + 20), "sleep", "0.05"]
+                x, y = int(args[i + 1]), int(args[i + 2])
+                beside = x - 1 if x > 0 else x + 1
+                out += ["mousemove", str(self.screen[0] + 20), str(self.screen[1] + 20), "sleep", "0.05",
+                        "mousemove", str(beside), str(y), "sleep", "0.05"]
             out.append(word)
             i += 1
         return self.run(["xdotool"] + out)
