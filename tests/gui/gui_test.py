@@ -654,6 +654,30 @@ def case_edges_resize_the_window(run):
                           % (start, end, w.geometry(), (left, top) + wanted))
 
 
+def case_tooltips_show_after_a_move_and_a_resize(run):
+    """The compositor keeps the button's release once it takes a move or resize: the window
+    must let the pointer go all the same, or no tooltip shows until the next click."""
+    w = run.start(run.tree())
+    popups = lambda: [i for i in run.x.windows_of(w.process.pid) if i != w.id]  # noqa: E731
+
+    def tooltip_after(what):
+        w.park_pointer()
+        run.x.wait_for(lambda: not popups(), 5, "the tooltip to go")
+        width = w.geometry()[2]
+        w.move((MINIMIZE[0] + width - 746, MINIMIZE[1]))
+        try:
+            run.x.wait_for(popups, 5, "")
+        except AssertionError:
+            raise Failure("after %s, the minimise button shows no tooltip" % what)
+
+    w.drag(CAPTION, (CAPTION[0] + 40, CAPTION[1] + 30))
+    tooltip_after("a drag on the title bar")
+    width = w.geometry()[2]
+    w.drag((width - 1, BAND_Y), (width + 19, BAND_Y))
+    run.x.wait_for(lambda: w.geometry()[2] == width + 20, 5, "a drag on the right edge to widen the window")
+    tooltip_after("a drag on the right edge")
+
+
 def case_menus_open_where_clicked(run):
     w = run.start(run.tree())
 
@@ -708,7 +732,8 @@ X_ONLY = {case_no_scaling_on_a_high_dpi_screen: "the X resource that sets the sc
 # Under Wayland: its own cases, then the X ones.
 WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
                  case_title_bar_buttons_minimize_maximize_and_close, case_edges_resize_the_window,
-                 case_menus_open_where_clicked] + [c for c in CASES if c not in X_ONLY]
+                 case_tooltips_show_after_a_move_and_a_resize, case_menus_open_where_clicked] + [
+                     c for c in CASES if c not in X_ONLY]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
 
