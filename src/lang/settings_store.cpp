@@ -17,11 +17,12 @@ RegistryError registryError(const char* what, const std::string& name) {
     return RegistryError(std::string(what) + " for '" + name + "'");
 }
 
+// Short enough for the status line at the window's design width, the file and the line
+// that broke first. The copy set aside lies beside the file, named after it (README).
 std::string noticeOf(const platform::SetAsideStore& store) {
     std::string where = store.line > 0 ? " at line " + std::to_string(store.line) : "";
     if (!store.reason.empty()) where += " (" + store.reason + ")";
-    return "The settings file '" + store.file + "' could not be parsed" + where +
-           "; it was set aside as '" + store.keptAs + "' and a fresh one was started";
+    return "Settings file '" + store.file + "' broken" + where + "; set aside, a fresh one started";
 }
 
 std::string noticeOf(const platform::UnsavedSetting& unsaved) {

@@ -17,7 +17,8 @@ The Windows window runs in the Wine prefix of the environment (scripts/test-win3
 throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
 
 Clear system is never pressed: every click goes through Window.click, which refuses its
-button, and the keyboard only ever sends Tab."""
+button, and the keyboard only ever sends Tab, Shift+Tab and, into the mask edit, the keys
+that select all and paste."""
 import argparse
 import contextlib
 import os
@@ -30,6 +31,7 @@ import traceback
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from clipboard import Clipboard  # noqa: E402
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
 from programs import QtProgram, WineProgram  # noqa: E402
 from wayland_session import WaylandSession, missing_tools  # noqa: E402
@@ -45,6 +47,9 @@ ICON = (14, 14)
 SEARCH, STOP, DELETE, DELETE_ALL = (313, 55), (457, 55), (527, 55), (602, 55)
 CLEAR_SYSTEM = (640, 42, 737, 69)  # never clicked
 DRIVE_PICKER = (70, 55)
+DRIVE_PICKER_BOX = (8, 46, 145, 19)  # left, top, width, height
+MASK_EDIT = (216, 55)
+SEARCH_BOX = (279, 42, 68, 27)
 LIST = (284, 81, 462, 359)  # found-files list: left, top, width, height
 SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
@@ -187,6 +192,20 @@ class Window:
         while time.monotonic() < deadline and self.shot(region).rgb == before.rgb:
             time.sleep(0.1)
         return self.settled(region)
+
+    def popup_shot(self):
+        """What the program's other window (an open list or menu) draws, read from that
+        window itself, and its place on the screen."""
+        popup = [None]
+
+        def find():
+            others = [i for i in self.x.windows_of(self.process.pid) if i != self.id]
+            popup[0] = others[0] if others else None
+            return popup[0]
+
+        self.x.wait_for(find, 5, "a popup window")
+        time.sleep(max(0.5, self.program.settle_s))  # painted
+        return self.x.window_shot(popup[0]), self.x.geometry(popup[0])
 
     def title(self):
         """The window's name as the window manager shows it (task bar, window list)."""
@@ -389,7 +408,7 @@ def case_restart_keeps_the_language(run):
     check(again.settled((0, 29, 746, 52)).rgb == japanese.rgb,
           "after a restart the command bar's captions are not the Japanese ones")
     # The title bar shows the language's caption; the task bar, the application's title.
-    check(again.title().endswith("Tamrix"), "the window manager names the window %r, not after the "
+    check(again.title() == "Tamrix", "the window manager names the window %r, not after the "
           "application, Tamrix" % again.title())
     run.save(again, "restarted-japanese")
 
@@ -548,6 +567,85 @@ def case_search_during_delete_all(run):
     check(not left, "Search during Delete all: the pass left %d of the files it listed, such as %s"
           % (len(left), left[0] if left else ""))
     check(w.list_rows(), "after the pass the list doesn't show what the new search found")
+
+
+def lightness(rgb):
+    return (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) // 1000
+
+
+def dotted_rows(image):
+    """The heights of the rows that hold a run of the system's focus mark: black on every
+    other pixel along at least 40 pixels."""
+    rows = []
+    for y in range(image.height):
+        black = [image.pixel(x, y) == (0, 0, 0) for x in range(image.width)]
+        streak = best = 1
+        for x in range(1, image.width):
+            streak = streak + 1 if black[x] != black[x - 1] else 1
+            best = max(best, streak)
+        if best >= 40:
+            rows.append(y)
+    return rows
+
+
+def case_focus_marks_and_the_drive_picker_list(run):
+    """Tab and Shift+Tab show the focus mark on a button and the drive picker; the
+    picker's open list shows its current item, also under the pointer, readably."""
+    w = run.start(run.tree())
+    w.click(MASK_EDIT)
+    w.park_pointer()
+    unfocused = {"drive picker": w.settled().crop(*DRIVE_PICKER_BOX)}
+    w.x.xdotool("key", "Tab")  # to Search
+    shot = w.settled()
+    run.save(w, "search-focused")
+    check(dotted_rows(shot.crop(*SEARCH_BOX)) == [2, SEARCH_BOX[3] - 3],
+          "Search with the focus shows no focus rectangle 2 pixels inside its edge")
+    w.x.xdotool("key", "shift+Tab", "shift+Tab")  # back past the mask edit to the drive picker
+    shot = w.settled()
+    run.save(w, "drive-picker-focused")
+    picker = shot.crop(*DRIVE_PICKER_BOX)
+    check(picker.rgb != unfocused["drive picker"].rgb and len(dotted_rows(picker)) == 2,
+          "the drive picker with the focus shows no focus mark")
+    check(not dotted_rows(shot.crop(*SEARCH_BOX)), "Search keeps its focus mark without the focus")
+
+    def current_item_fault(where):
+        image, (_, _, width, height) = w.popup_shot()
+        middle = image.crop(2, 2, width - 4, height - 4)
+        ground = middle.pixel(middle.width - 2, middle.height // 2)
+        ink = sum(abs(lightness(middle.pixel(x, y)) - lightness(ground)) > 100
+                  for y in range(middle.height) for x in range(middle.width))
+        if ground == WHITE or ink < 3:
+            return "%s the drive picker's list shows its current item as %d text pixels on %s" % (
+                where, ink, ground)
+        return None
+
+    w.click(DRIVE_PICKER)
+    fault = current_item_fault("opened,")
+    _, (left, top, width, height) = w.popup_shot()
+    run.x.xdotool("mousemove", left + width // 2, top + height // 2)
+    fault = fault or current_item_fault("under the pointer,")
+    run.x.xdotool("key", "Escape")
+    check(fault is None, fault)
+
+
+def case_pasted_mask_text_is_kept_whole(run):
+    """A mask text far longer than a line edit's usual limit, pasted: the masks at its end
+    still find their files."""
+    tree = run.tree()
+    make_files(tree, ["keep.txt", "found.zzz"])
+    w = run.start(tree)
+    text = "*.q," + "?" * 99990 + ",*.zzz"
+    with Clipboard(run.x.display, text):
+        w.click(MASK_EDIT)
+        w.x.xdotool("key", "ctrl+a", "ctrl+v")
+        w.park_pointer()
+        w.settled()
+    w.click(SEARCH)
+    w.park_pointer()
+    w.settled(quiet=1.0)
+    run.save(w, "searched")
+    check(len(w.list_rows()) == 1, "Search with a pasted mask text of %d characters ending in *.zzz shows "
+          "%d rows, not found.zzz" % (len(text), len(w.list_rows())))
 
 
 def has_text(image):
@@ -713,21 +811,23 @@ def case_menus_open_where_clicked(run):
     w.click((DRIVE_PICKER[0] + 60, DRIVE_PICKER[1]))  # its arrow
     menu = opened("the drive picker's arrow")
     where = run.x.geometry(menu)[:2]
-    # Its current volume over the picker, as under X.
-    check(where == (left + 8, top + 46), "the drive picker's list opens at %s, not over the picker at %s"
-          % (where, (left + 8, top + 46)))
+    # Right below the picker, as under X.
+    below = (left + DRIVE_PICKER_BOX[0], top + DRIVE_PICKER_BOX[1] + DRIVE_PICKER_BOX[3] - 1)
+    check(where == below, "the drive picker's list opens at %s, not below the picker at %s" % (where, below))
     dismiss(menu)
 
 
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
-         case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
+         case_tab_order, case_focus_marks_and_the_drive_picker_list, case_pasted_mask_text_is_kept_whole,
+         case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # X cases that don't run under Wayland, and the reason.
 X_ONLY = {case_no_scaling_on_a_high_dpi_screen: "the X resource that sets the screen's dpi",
+          case_pasted_mask_text_is_kept_whole: "the X clipboard",
           case_start_puts_a_shortcut_on_the_desktop: "nothing of the window system"}
 # Under Wayland: its own cases, then the X ones.
 WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
@@ -735,7 +835,9 @@ WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
                  case_tooltips_show_after_a_move_and_a_resize, case_menus_open_where_clicked] + [
                      c for c in CASES if c not in X_ONLY]
 # Cases for one of the two windows only, and the reason.
-ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
+ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig"),
+        case_focus_marks_and_the_drive_picker_list: ("qt", "the Qt window's skin and its drive picker's list"),
+        case_pasted_mask_text_is_kept_whole: ("qt", "the Qt line edit's length limit")}
 
 
 class Run:

@@ -180,3 +180,7 @@ class WaylandSession:
     def screenshot(self):
         """Weston's output as weston composited it."""
         return self._x.screenshot().crop(0, 0, *self.screen)
+
+    def window_shot(self, window):
+        """What a window shows on the output (a pop-up lies above its window)."""
+        return self.screenshot().crop(*self.geometry(window))

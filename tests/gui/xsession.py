@@ -195,6 +195,12 @@ class XSession:
         """Moves the pointer to the screen's corner."""
         self.xdotool("mousemove", self.screen[0] - 1, self.screen[1] - 1)
 
+    def window_shot(self, window):
+        """What a window draws, read from that window itself."""
+        data = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env, capture_output=True,
+                              check=True, timeout=60).stdout
+        return parse_xwd(data)
+
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
                               check=True, timeout=60).stdout

@@ -188,10 +188,8 @@ TEST_F(HiveStore, AWriteSetsAnUnparseableHiveAsideUnchangedAndStartsAfresh) {
         ASSERT_FALSE(keptAs.empty()) << where;
         kept.push_back(keptAs);
         EXPECT_EQ(readFile(m_root / keptAs), text);
-        EXPECT_EQ(TakeStoreNotice(), "The settings file '" + hive() + "' could not be parsed" +
-                                         where + "; it was set aside as '" +
-                                         (m_root / keptAs).string() +
-                                         "' and a fresh one was started");
+        EXPECT_EQ(TakeStoreNotice(), "Settings file '" + hive() + "' broken" + where +
+                                         "; set aside, a fresh one started");
         EXPECT_EQ(TakeStoreNotice(), "");
     }
     std::vector<std::string> expected = kept;

@@ -58,6 +58,7 @@ private slots:
     void scrollBarsGoOffOnceLoadingEnds();
     void pageFollowsTheFoundListInTheTabOrder();
     void pageShowsInThePane();
+    void windowBorderStaysDrawnOverThePage();
     void windowGoesWithItsPageAtAnyPoint_data();
     void windowGoesWithItsPageAtAnyPoint();
 };
@@ -141,6 +142,33 @@ void ProductPageTest::pageShowsInThePane() {
         return shot.isNull() ? 0.0 : double(green) / (shot.width() * shot.height());
     };
     QTRY_VERIFY_WITH_TIMEOUT(greenShare() > 0.9, 10000);
+}
+
+// The pane spans the window's width; the page's own window, which lies above all the main
+// window draws, leaves the window's 1-pixel black border showing beside it.
+void ProductPageTest::windowBorderStaysDrawnOverThePage() {
+    test::WindowSandbox sandbox;
+    test::TempTree site;
+    TFTamrix w;
+    QVERIFY(showWithLocalPage(w, site,
+                              "<html><body style='margin:0;background:#00ff00'></body></html>"));
+    const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
+    QCOMPARE(pane.left(), 0);
+    QCOMPARE(pane.right(), w.width() - 1);
+    const auto edges = [&] {
+        const QImage shot = w.screen()->grabWindow(w.winId()).toImage();
+        for (int y = pane.top(); y <= pane.bottom(); ++y)
+            for (int x : {0, 1, w.width() - 2, w.width() - 1}) {
+                const bool border = x == 0 || x == w.width() - 1;
+                if (shot.pixel(x, y) != (border ? qRgb(0, 0, 0) : qRgb(0, 255, 0)))
+                    return QString("(%1, %2) is %3")
+                        .arg(x)
+                        .arg(y)
+                        .arg(QColor(shot.pixel(x, y)).name());
+            }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(edges(), QString(), 10000);
 }
 
 // A window closed while its page loads, or once it has loaded, takes its page with it and

@@ -9,11 +9,13 @@
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
+#include "ui/qt/title_bar.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -77,6 +79,8 @@ private slots:
     void heldSettingsLockDelaysTheStartOnlyAWhileAndTheStatusLineSaysSo();
     void interfaceFontGoesToTheFourteenComponents();
     void languageMenuRecaptionsAtOnceAndSurvivesARestart();
+    void windowMenuSpeaksTheLanguage_data();
+    void windowMenuSpeaksTheLanguage();
     void pagesAreEnabledOnlyWhileShown();
     void errorEscapingAHandlerShowsOnlyInTheStatusLine();
 };
@@ -86,7 +90,8 @@ void TamrixTest::firstStartSpeaksTheDefaultLanguageAndStoresIt() {
     TFTamrix w;
     const std::int32_t base = lang::DefaultLanguageBase();
     lang::LangBase = base;
-    QCOMPARE(w.windowTitle(), QString::fromStdString(lang::LangText(1) + lang::LangText(2)));
+    QCOMPARE(w.suiForm1->caption(), QString::fromStdString(lang::LangText(1) + lang::LangText(2)));
+    QCOMPARE(w.windowTitle(), QString("Tamrix")); // the application's title, for the task bar
     QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(base));
     QCOMPARE(w.statusText(), QString());
     QCOMPARE(w.suiCheckListBox1->count(), 1u);
@@ -185,13 +190,19 @@ void TamrixTest::unparseableSettingsFileIsSetAsideAndTheStatusLineSaysSo() {
     std::string keptAs;
     for (const auto& entry : std::filesystem::directory_iterator(sandbox.tree().path("")))
         if (entry.path().filename().string().starts_with("hive.reg.bad-"))
-            keptAs = entry.path().string();
+            keptAs = entry.path().filename().string();
     QVERIFY(!keptAs.empty());
-    QCOMPARE(w.statusText(),
-             QString::fromStdString("The settings file '" + hive +
-                                    "' could not be parsed at line 3; it was set aside as '" +
-                                    keptAs + "' and a fresh one was started"));
-    std::ifstream kept(keptAs, std::ios::binary);
+    QCOMPARE(w.statusText(), QString::fromStdString("Settings file '" + hive +
+                                                    "' broken at line 3; set aside, a fresh "
+                                                    "one started"));
+    // At the design width the status line shows the file and the line that broke.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 746);
+    QVERIFY2(w.StatusBar1->shownText().contains(
+                 QString::fromStdString("'" + hive + "' broken at line 3")),
+             qPrintable(w.StatusBar1->shownText()));
+    std::ifstream kept(sandbox.tree().path(keptAs), std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), text);
     // The start-up went on with a fresh store holding the default language.
     lang::LangBase = lang::DefaultLanguageBase();
@@ -257,8 +268,8 @@ void TamrixTest::languageMenuRecaptionsAtOnceAndSurvivesARestart() {
         QCOMPARE(w.PopupMenu1->actions(), (QList<QAction*>{w.N1, w.English1, w.N2, w.N3}));
         w.N3->trigger();
         QCOMPARE(captions(w),
-                 (QStringList{"Pellmora2.4", "Pellmora2.4", "すべて削除", "検索", "停止",
-                              "総合検索", "削除", "系統削除", "ディレクトリ", "ファイルの種類"}));
+                 (QStringList{"Tamrix", "Pellmora2.4", "すべて削除", "検索", "停止", "総合検索",
+                              "削除", "系統削除", "ディレクトリ", "ファイルの種類"}));
         w.English1->trigger();
         QCOMPARE(w.suiButton1->text(), QString("Del All "));
         w.N1->trigger();
@@ -270,6 +281,45 @@ void TamrixTest::languageMenuRecaptionsAtOnceAndSurvivesARestart() {
     TFTamrix again;
     QCOMPARE(again.suiButton4->text(), QString("全盤搜索"));
     QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::string("30000"));
+}
+
+void TamrixTest::windowMenuSpeaksTheLanguage_data() {
+    QTest::addColumn<int>("item");          // in the language menu
+    QTest::addColumn<QStringList>("words"); // restore, minimize, maximize, close
+    QTest::newRow("Simplified Chinese") << 0 << QStringList{"还原", "最小化", "最大化", "关闭"};
+    QTest::newRow("English") << 1 << QStringList{"Restore", "Minimize", "Maximize", "Close"};
+    QTest::newRow("Traditional Chinese") << 2 << QStringList{"還原", "最小化", "最大化", "關閉"};
+    QTest::newRow("Japanese") << 3 << QStringList{"元のサイズに戻す", "最小化", "最大化", "閉じる"};
+}
+
+// The menu of the title bar's icon, and the tips of its buttons, after a switch from
+// another language.
+void TamrixTest::windowMenuSpeaksTheLanguage() {
+    QFETCH(int, item);
+    QFETCH(QStringList, words);
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    w.PopupMenu1->actions().at((item + 1) % 4)->trigger();
+    w.PopupMenu1->actions().at(item)->trigger();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TitleBar* bar = w.suiForm1->titleBar();
+    QStringList shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &w, [&] {
+        QMenu* menu = bar->windowMenu();
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) shown << action->text();
+        menu->close();
+    });
+    poll.start(20);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->iconRect().center());
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, words);
+    QCOMPARE((QStringList{bar->minimizeButton()->toolTip(), bar->maximizeButton()->toolTip(),
+                          bar->closeButton()->toolTip()}),
+             words.mid(1));
 }
 
 void TamrixTest::pagesAreEnabledOnlyWhileShown() {

@@ -1,13 +1,16 @@
 #include "ui/qt/pickers.h"
 
 #include "ui/qt/display_text.h"
+#include "ui/qt/focus_rect.h"
 
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "ui/folder_picker.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -51,6 +54,26 @@ void TDriveComboBox::showDriveOf(const std::string& path) {
     const auto it = std::find(m_roots.begin(), m_roots.end(), root);
     const QSignalBlocker blocker(this);
     setCurrentIndex(it == m_roots.end() ? -1 : static_cast<int>(it - m_roots.begin()));
+}
+
+QRect TDriveComboBox::textArea() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                   this);
+}
+
+void TDriveComboBox::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    const QRect area = textArea();
+    painter.fillRect(area, palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    const QRect text = area.adjusted(2, 0, -1, 0);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
+    drawFocusRect(painter, area);
 }
 
 // --- TDirectoryListBox -----------------------------------------------------------------

@@ -18,6 +18,13 @@ public:
     std::string drive() const;
     // Shows the item of the volume that holds path, without raising a change.
     void showDriveOf(const std::string& path);
+    // Where the current item's text shows, inside the box's frame and left of its arrow.
+    QRect textArea() const;
+
+protected:
+    // With the keyboard focus the current item shows selected, with the focus mark round
+    // it, as the system's drive picker shows it.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<std::string> m_roots;

@@ -22,10 +22,12 @@ void TStatusBar::setStatusText(const QString& text) {
     if (!m_frame->isActive()) m_frame->start();
 }
 
+QString TStatusBar::shownText() const {
+    return fontMetrics().elidedText(m_text, Qt::ElideMiddle, textArea().width());
+}
+
 void TStatusBar::paintEvent(QPaintEvent* event) {
     QStatusBar::paintEvent(event);
     QPainter painter(this);
-    const QRect area = rect().adjusted(4, 0, -4, 0);
-    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(m_text, Qt::ElideMiddle, area.width()));
+    painter.drawText(textArea(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
 }

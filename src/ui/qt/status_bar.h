@@ -12,8 +12,11 @@ public:
     explicit TStatusBar(QWidget* parent = nullptr);
     QString statusText() const { return m_text; }
     void setStatusText(const QString& text);
+    // What the bar shows of the text at its present width.
+    QString shownText() const;
 
 protected:
+    QRect textArea() const { return rect().adjusted(4, 0, -4, 0); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/qt/tamrix.h"
 
+#include "lang/language.h"
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
 #include "removal/script_place.h"
@@ -8,7 +9,9 @@
 #include "ui/qt/display_text.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
+#include "ui/qt/title_bar.h"
 #include "ui/qt/web_browser.h"
+#include "ui/window_menu.h"
 #include "ui_tamrix.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 using namespace pellmora;
@@ -27,6 +31,9 @@ using pellmora::ui::List;
 
 namespace {
 constexpr int kClearSystemLockMs = 120000;
+// The window's own name, which the window manager and the task bar show: the application's
+// title. The caption, which changes with the language, is drawn in the skinned title bar.
+constexpr char kApplicationTitle[] = "Tamrix";
 } // namespace
 
 TFTamrix::TFTamrix(QWidget* parent)
@@ -37,6 +44,7 @@ TFTamrix::TFTamrix(QWidget* parent)
     m_ui->setupUi(this);
     // The skin frame draws the title bar and border in place of the system's.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(kApplicationTitle);
     QIcon icon;
     for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/pellmora-%1.png").arg(size));
     setWindowIcon(icon);
@@ -98,6 +106,8 @@ TFTamrix::TFTamrix(QWidget* parent)
     suiCheckListBox2->setEntries(m_controller->list(List::Scratch));
     cbFileTypeList->setEntries(m_controller->list(List::Masks));
     suiTabSheet2->setEnabled(false);
+    // The edit keeps whatever mask text it is given, as the command line does.
+    eFileType->setMaxLength(std::numeric_limits<int>::max());
     // The drive picker shows the drive of wherever the folder picker goes.
     connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
             [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
@@ -183,10 +193,14 @@ void TFTamrix::closeEvent(QCloseEvent* event) {
 
 void TFTamrix::setCaption(Control control, std::string_view text) {
     switch (control) {
-    case Control::Form:
-        setWindowTitle(displayText(text));
+    case Control::Form: {
         suiForm1->setCaption(displayText(text));
+        // The window is captioned at every change of language: its menu words follow.
+        const ui::WindowMenuTexts words = ui::windowMenuTexts(lang::LangBase);
+        suiForm1->titleBar()->setTexts({displayText(words.restore), displayText(words.minimize),
+                                        displayText(words.maximize), displayText(words.close)});
         return;
+    }
     case Control::DeleteAll: suiButton1->setText(displayText(text)); return;
     case Control::Search: suiButton2->setText(displayText(text)); return;
     case Control::Stop: suiButton3->setText(displayText(text)); return;

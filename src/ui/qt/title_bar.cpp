@@ -80,9 +80,9 @@ QToolButton* makeButton(QWidget* parent, Glyph glyph, const QString& tip) {
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     setObjectName("titleBar");
-    m_minimize = makeButton(this, Glyph::Minimize, tr("Minimize"));
-    m_maximize = makeButton(this, Glyph::Maximize, tr("Maximize"));
-    m_close = makeButton(this, Glyph::Close, tr("Close"));
+    m_minimize = makeButton(this, Glyph::Minimize, m_texts.minimize);
+    m_maximize = makeButton(this, Glyph::Maximize, m_texts.maximize);
+    m_close = makeButton(this, Glyph::Close, m_texts.close);
     connect(m_minimize, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_maximize, &QToolButton::clicked, this, &TitleBar::toggleMaximized);
     connect(m_close, &QToolButton::clicked, this, [this] { window()->close(); });
@@ -95,6 +95,13 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
 void TitleBar::setCaption(const QString& caption) {
     m_caption = caption;
     update();
+}
+
+void TitleBar::setTexts(const Texts& texts) {
+    m_texts = texts;
+    m_minimize->setToolTip(m_texts.minimize);
+    m_close->setToolTip(m_texts.close);
+    updateMaximizeButton();
 }
 
 void TitleBar::setCaptionFont(const QFont& font, const QColor& color) {
@@ -203,17 +210,19 @@ void TitleBar::toggleMaximized() {
 
 void TitleBar::updateMaximizeButton() {
     m_maximize->setIcon(buttonIcon(window()->isMaximized() ? Glyph::Restore : Glyph::Maximize));
-    m_maximize->setToolTip(window()->isMaximized() ? tr("Restore") : tr("Maximize"));
+    m_maximize->setToolTip(window()->isMaximized() ? m_texts.restore : m_texts.maximize);
 }
 
 void TitleBar::showWindowMenu() {
     QMenu menu(this);
     QWidget* w = window();
-    menu.addAction(tr("Restore"), w, &QWidget::showNormal)
+    menu.addAction(m_texts.restore, w, &QWidget::showNormal)
         ->setEnabled(w->isMaximized() || w->isMinimized());
-    menu.addAction(tr("Minimize"), w, &QWidget::showMinimized);
-    menu.addAction(tr("Maximize"), w, &QWidget::showMaximized)->setEnabled(!w->isMaximized());
+    menu.addAction(m_texts.minimize, w, &QWidget::showMinimized);
+    menu.addAction(m_texts.maximize, w, &QWidget::showMaximized)->setEnabled(!w->isMaximized());
     menu.addSeparator();
-    menu.addAction(tr("Close"), w, &QWidget::close);
+    menu.addAction(m_texts.close, w, &QWidget::close);
+    m_windowMenu = &menu;
     menu.exec(mapToGlobal(QPoint(0, height())));
+    m_windowMenu = nullptr;
 }

@@ -4,6 +4,7 @@
 // from the right. Dragging moves the window, double-clicking maximises and restores.
 #include <QWidget>
 
+class QMenu;
 class QTimer;
 class QToolButton;
 
@@ -23,6 +24,15 @@ public:
     QToolButton* minimizeButton() const { return m_minimize; }
     QRect iconRect() const { return {6, (height() - 16) / 2, 16, 16}; }
 
+    // The words of the window menu and the buttons' tips, in the window's language.
+    struct Texts {
+        QString restore, minimize, maximize, close;
+    };
+    void setTexts(const Texts& texts);
+    const Texts& texts() const { return m_texts; }
+    // The window menu, built afresh each time it opens; nullptr while it is shut.
+    QMenu* windowMenu() const { return m_windowMenu; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +47,8 @@ private:
     void showWindowMenu();
     void updateMaximizeButton();
 
+    Texts m_texts{"Restore", "Minimize", "Maximize", "Close"};
+    QMenu* m_windowMenu = nullptr;
     QString m_caption;
     QFont m_font;
     QColor m_color = Qt::white;

@@ -1,8 +1,10 @@
 #include "ui/qt/web_browser.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -36,6 +38,26 @@ void TWebBrowser::paintEvent(QPaintEvent*) {
     if (!m_showAddress) return;
     painter.setPen(Qt::darkGray);
     painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_address);
+}
+
+void TWebBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    keepOffTheWindowBorder();
+}
+
+void TWebBrowser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepOffTheWindowBorder();
+}
+
+void TWebBrowser::keepOffTheWindowBorder() {
+    if (!layout() || isWindow()) return;
+    const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+    const QRect inside = window()->rect().adjusted(1, 1, -1, -1);
+    layout()->setContentsMargins(std::max(0, inside.left() - inWindow.left()),
+                                 std::max(0, inside.top() - inWindow.top()),
+                                 std::max(0, inWindow.right() - inside.right()),
+                                 std::max(0, inWindow.bottom() - inside.bottom()));
 }
 
 #ifdef PELLMORA_HAS_WEBENGINE

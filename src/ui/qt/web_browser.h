@@ -38,8 +38,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The page's own window lies above everything the main window draws: it stays inside
+    // the window's 1-pixel border, which the skin frame draws over the controls.
+    void keepOffTheWindowBorder();
+
     struct Engine;
     bool m_showAddress = false; // the plain pane of a build without a browser
     std::unique_ptr<Engine> m_engine;
