@@ -10,8 +10,8 @@ files (and, for the Qt window, its HOME, XDG folders and settings hive).
                 --text-window build-win64/tests/text_window.exe [--shots DIR] [case ...]
 
 With --wayland the Qt window runs as a Wayland client of weston instead (see
-wayland_session.py), for the cases about what differs there; the status is 77, a skip,
-where weston or Qt's wayland plugin is missing.
+wayland_session.py), for the cases of its own there and every X case but those of X alone;
+the status is 77, a skip, where weston or Qt's wayland plugin is missing.
 
 The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
 throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
@@ -791,9 +791,10 @@ def case_menus_open_where_clicked(run):
         run.x.wait_for(lambda: menu not in run.x.windows_of(w.process.pid), 3, "the menu to close")
 
     # The window moved first: the program can't know where it is, the compositor does.
+    left, top, _, _ = w.design_geometry
+    left, top = left + 150, top + 120
     w.drag(CAPTION, (CAPTION[0] + 150, CAPTION[1] + 120))
-    left, top, _, _ = run.x.wait_for(lambda: w.geometry() != w.design_geometry and w.geometry(), 5,
-                                     "the window to move")
+    run.x.wait_for(lambda: w.geometry()[:2] == (left, top), 5, "the window to move by (150, 120)")
     for at, name in [((LIST[0] + 200, LIST[1] + 150), "the found-files list"), (STATUS_BAR, "the status bar"),
                      (CAPTION, "the title bar"), (DRIVE_PICKER, "the drive picker")]:
         w.click(at, button=3)
@@ -811,7 +812,7 @@ def case_menus_open_where_clicked(run):
     w.click((DRIVE_PICKER[0] + 60, DRIVE_PICKER[1]))  # its arrow
     menu = opened("the drive picker's arrow")
     where = run.x.geometry(menu)[:2]
-    # Right below the picker, as under X.
+    # On the picker's bottom edge, as under X.
     below = (left + DRIVE_PICKER_BOX[0], top + DRIVE_PICKER_BOX[1] + DRIVE_PICKER_BOX[3] - 1)
     check(where == below, "the drive picker's list opens at %s, not below the picker at %s" % (where, below))
     dismiss(menu)
