@@ -5,8 +5,13 @@ Each case starts the program afresh in English with a scratch folder of its own 
 files (and, for the Qt window, its HOME, XDG folders and settings hive).
 
     gui_test.py --pellmora build/src/ui/qt/pellmora [--shots DIR] [case ...]
+    gui_test.py --pellmora build/src/ui/qt/pellmora --wayland [case ...]
     gui_test.py --wine build-win64/src/ui/win32/Pellmora.exe
                 --text-window build-win64/tests/text_window.exe [--shots DIR] [case ...]
+
+With --wayland the Qt window runs as a Wayland client of weston instead (see
+wayland_session.py), for the cases of its own there and every X case but those of X alone;
+the status is 77, a skip, where weston or Qt's wayland plugin is missing.
 
 The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
 throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
@@ -29,10 +34,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from clipboard import Clipboard  # noqa: E402
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
 from programs import QtProgram, WineProgram  # noqa: E402
-from xsession import XSession, parse_xwd, stop_process_group  # noqa: E402
+from wayland_session import WaylandSession, missing_tools  # noqa: E402
+from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
+SKIPPED = 77  # the exit status ctest reads as a skip
 
+DESIGN_PLACE = (234, 117)  # where the window opens under X
 # Places in the window as designed (x, y from the window's top-left corner).
 CAPTION = (300, 14)
 ICON = (14, 14)
@@ -77,13 +85,25 @@ class Window:
         self.id = x.wait_for(self._find, 60, "the window to show")
         # Painted once the title bar shows its blue.
         x.wait_for(lambda: self.shot().pixel(*CAPTION)[2] > 150, 10, "the window to paint")
+        if not x.programs_place_windows:
+            self._drag_to(DESIGN_PLACE)
         self.design_geometry = self.geometry()
+
+    def _drag_to(self, place):
+        """Under Wayland the compositor places a new window where it likes: a drag on the
+        title bar takes it where it opens under X, so each case meets the same screen."""
+        left, top, _, _ = self.geometry()
+        self.drag(CAPTION, (CAPTION[0] + place[0] - left, CAPTION[1] + place[1] - top))
+        try:
+            self.x.wait_for(lambda: self.geometry()[:2] == place, 5, "")
+        except AssertionError:
+            raise Failure("a drag on the title bar from %s to %s left the window at %s"
+                          % ((left, top), place, self.geometry()[:2]))
 
     def _find(self):
         if self.process.poll() is not None:
             raise Failure("pellmora ended at start with status %s" % self.process.returncode)
-        out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)], check=False)
-        ids = out.split()
+        ids = self.x.windows_of(self.process.pid)
         return ids[0] if ids else None
 
     def close(self):
@@ -135,7 +155,7 @@ class Window:
 
     def park_pointer(self):
         """Moves the pointer off the window, so no hover look changes a screenshot."""
-        self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
+        self.x.park_pointer()
 
     # --- Looking --------------------------------------------------------------------
     def shot(self, region=None):
@@ -182,21 +202,17 @@ class Window:
         popup = [None]
 
         def find():
-            out = self.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)], check=False)
-            others = [i for i in out.split() if i != self.id]
+            others = [i for i in self.x.windows_of(self.process.pid) if i != self.id]
             popup[0] = others[0] if others else None
             return popup[0]
 
         self.x.wait_for(find, 5, "a popup window")
         time.sleep(max(0.5, self.program.settle_s))  # painted
-        data = subprocess.run(["xwd", "-id", popup[0], "-silent"], env=self.x.env, capture_output=True,
-                              check=True, timeout=60).stdout
-        return parse_xwd(data), self.x.geometry(popup[0])
+        return self.x.window_shot(popup[0]), self.x.geometry(popup[0])
 
     def title(self):
         """The window's name as the window manager shows it (task bar, window list)."""
-        out = self.x.run(["xprop", "-id", self.id, "-notype", "_NET_WM_NAME"])
-        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+        return self.x.title(self.id)
 
     def stored_language(self):
         return self.program.stored_language(self.scratch)
@@ -300,6 +316,7 @@ def case_found_list_scrolls_with_wheel_arrows_and_track(run):
     rows = w.list_rows()
     for index in (1, 2, 5, 11):
         w.tick(rows[index])
+    w.park_pointer()  # where a compositor's screen shows it
 
     def moved(action):
         before = w.settled(list_area)
@@ -366,8 +383,7 @@ def pick_language(run, w, at, item, name):
     menu = [None]
 
     def popup():
-        out = run.x.run(["xdotool", "search", "--onlyvisible", "--pid", str(w.process.pid)], check=False)
-        others = [i for i in out.split() if i != w.id]
+        others = [i for i in run.x.windows_of(w.process.pid) if i != w.id]
         menu[0] = others[0] if others else None
         return menu[0]
 
@@ -375,9 +391,7 @@ def pick_language(run, w, at, item, name):
         run.x.wait_for(popup, 3, "a menu")
     except AssertionError:
         raise Failure("a right-click on the %s opens no menu" % name)
-    out = run.x.run(["xdotool", "getwindowgeometry", "--shell", menu[0]])
-    values = dict(line.split("=", 1) for line in out.split())
-    left, top, width, height = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    left, top, width, height = run.x.geometry(menu[0])
     check(height > 40, "what opened on the %s is no menu of four items" % name)
     run.x.xdotool("mousemove", left + width // 2, top + (2 * item + 1) * height // 8, "click", 1)
 
@@ -806,6 +820,159 @@ def case_no_scaling_on_a_high_dpi_screen(run):
         run.x.run(["xprop", "-root", "-remove", "RESOURCE_MANAGER"])
 
 
+# --- Under Wayland (weston) -------------------------------------------------------------
+
+MINIMIZE, MAXIMIZE, CLOSE = (685, 12), (708, 12), (731, 12)  # the title bar's buttons
+TITLE_HEIGHT = 29
+APP_ID = "com.pellmora.Tamrix"
+# The window less its product pane, whose page (or none, as root) is not the window's own
+# drawing: the picture above it, and the status bar below it.
+DRAWN = [(0, 0, 746, 440), (0, 510, 746, 19)]
+
+
+def pictures(w, region, seconds=1.6):
+    """The pictures a region shows over a while: a focused edit's caret blinks."""
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(w.shot(region).rgb)
+        time.sleep(0.1)
+    return seen
+
+
+def case_opens_at_design_size_and_draws_as_under_x(run):
+    tree = run.tree()
+    w = run.start(tree)
+    _, _, width, height = w.design_geometry
+    check((width, height) == (746, 529), "under Wayland the window opens %dx%d, not 746x529" % (width, height))
+    about = run.x.view(w.id)["about"]
+    check(about.endswith(" of " + APP_ID), "the compositor knows the window as %r: no application id %s, "
+          "so the task bar finds neither its name nor its icon" % (about, APP_ID))
+    w.park_pointer()
+    w.settled()
+    run.save(w, "started")
+    wayland = [pictures(w, region) for region in DRAWN]
+    w.close()
+    x = XSession()
+    try:
+        under_x = Window(x, run.program, run.scratch, tree, first=False)
+        try:
+            under_x.park_pointer()
+            under_x.settled()
+            for region, seen in zip(DRAWN, wayland):
+                if not seen & pictures(under_x, region):
+                    under_x.shot().save_png(os.path.join(run.scratch, "under-x.png"))
+                    raise Failure("the window under Wayland draws %s otherwise than under X (see %s)"
+                                  % (region, run.scratch))
+        finally:
+            under_x.close()
+    finally:
+        x.close()
+
+
+def case_title_bar_buttons_minimize_maximize_and_close(run):
+    w = run.start(run.tree())
+    w.park_pointer()
+    looks = w.settled()
+    w.click(MAXIMIZE)
+    screen = (0, 0) + run.x.screen
+    run.x.wait_for(lambda: w.geometry() == screen, 5, "the maximise button to fill the screen")
+    w.click(MAXIMIZE)
+    run.x.wait_for(lambda: w.geometry() == w.design_geometry, 5, "the restore button to restore the window")
+    w.click(MINIMIZE)
+    run.x.wait_for(lambda: not run.x.windows_of(w.process.pid), 5, "the minimise button to hide the window")
+    check(w.process.poll() is None, "the minimise button ended the program")
+    # Weston has no task bar: its window switcher brings a minimised window back.
+    run.x.key_with("super", "Tab")
+    run.x.wait_for(lambda: run.x.windows_of(w.process.pid), 5, "the window to come back")
+    check(w.geometry() == w.design_geometry, "minimised and back, the window is at %s, not %s"
+          % (w.geometry(), w.design_geometry))
+    w.park_pointer()
+    check(w.settled().rgb == looks.rgb, "minimised and back, the window looks otherwise")
+    w.click(CLOSE)
+    run.x.wait_for(lambda: w.process.poll() is not None, 5, "the close button to end the program")
+
+
+def case_edges_resize_the_window(run):
+    w = run.start(run.tree())
+    left, top, width, height = w.design_geometry
+    # The right edge, then the bottom one; the compositor resizes, the place stays.
+    for start, end, wanted in [((width - 1, BAND_Y), (width + 29, BAND_Y), (width + 30, height)),
+                               ((300, height - 1), (300, height + 19), (width + 30, height + 20))]:
+        w.drag(start, end)
+        try:
+            run.x.wait_for(lambda: w.geometry() == (left, top) + wanted, 5, "")
+        except AssertionError:
+            raise Failure("a drag from %s to %s left the window at %s, not %s"
+                          % (start, end, w.geometry(), (left, top) + wanted))
+
+
+def case_tooltips_show_after_a_move_and_a_resize(run):
+    """The compositor keeps the button's release once it takes a move or resize: the window
+    must let the pointer go all the same, or no tooltip shows until the next click."""
+    w = run.start(run.tree())
+    popups = lambda: [i for i in run.x.windows_of(w.process.pid) if i != w.id]  # noqa: E731
+
+    def tooltip_after(what):
+        w.park_pointer()
+        run.x.wait_for(lambda: not popups(), 5, "the tooltip to go")
+        width = w.geometry()[2]
+        w.move((MINIMIZE[0] + width - 746, MINIMIZE[1]))
+        try:
+            run.x.wait_for(popups, 5, "")
+        except AssertionError:
+            raise Failure("after %s, the minimise button shows no tooltip" % what)
+
+    w.drag(CAPTION, (CAPTION[0] + 40, CAPTION[1] + 30))
+    tooltip_after("a drag on the title bar")
+    width = w.geometry()[2]
+    w.drag((width - 1, BAND_Y), (width + 19, BAND_Y))
+    run.x.wait_for(lambda: w.geometry()[2] == width + 20, 5, "a drag on the right edge to widen the window")
+    tooltip_after("a drag on the right edge")
+
+
+def case_menus_open_where_clicked(run):
+    w = run.start(run.tree())
+
+    def opened(what):
+        try:
+            return run.x.wait_for(lambda: ([i for i in run.x.windows_of(w.process.pid) if i != w.id] or [None])[0],
+                                  3, what)
+        except AssertionError:
+            raise Failure("no menu opens on " + what)
+
+    def dismiss(menu):
+        run.x.xdotool("key", "Escape")
+        run.x.wait_for(lambda: menu not in run.x.windows_of(w.process.pid), 3, "the menu to close")
+
+    # The window moved first: the program can't know where it is, the compositor does.
+    left, top, _, _ = w.design_geometry
+    left, top = left + 150, top + 120
+    w.drag(CAPTION, (CAPTION[0] + 150, CAPTION[1] + 120))
+    run.x.wait_for(lambda: w.geometry()[:2] == (left, top), 5, "the window to move by (150, 120)")
+    for at, name in [((LIST[0] + 200, LIST[1] + 150), "the found-files list"), (STATUS_BAR, "the status bar"),
+                     (CAPTION, "the title bar"), (DRIVE_PICKER, "the drive picker")]:
+        w.click(at, button=3)
+        menu = opened("a right-click on " + name)
+        where = run.x.geometry(menu)[:2]
+        check(where == (left + at[0], top + at[1]), "a right-click on %s at %s opens its menu at %s"
+              % (name, (left + at[0], top + at[1]), where))
+        dismiss(menu)
+    w.click(ICON)
+    menu = opened("a click on the title bar's icon")
+    where = run.x.geometry(menu)[:2]
+    check(where == (left, top + TITLE_HEIGHT), "the window menu opens at %s, not below the icon at %s"
+          % (where, (left, top + TITLE_HEIGHT)))
+    dismiss(menu)
+    w.click((DRIVE_PICKER[0] + 60, DRIVE_PICKER[1]))  # its arrow
+    menu = opened("the drive picker's arrow")
+    where = run.x.geometry(menu)[:2]
+    # On the picker's bottom edge, as under X.
+    below = (left + DRIVE_PICKER_BOX[0], top + DRIVE_PICKER_BOX[1] + DRIVE_PICKER_BOX[3] - 1)
+    check(where == below, "the drive picker's list opens at %s, not below the picker at %s" % (where, below))
+    dismiss(menu)
+
+
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
          case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
@@ -816,6 +983,15 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_folder_picker_forgets_a_folder_removed_on_disk, case_long_mask_text_shows_without_the_focus,
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
+# X cases that don't run under Wayland, and the reason.
+X_ONLY = {case_no_scaling_on_a_high_dpi_screen: "the X resource that sets the screen's dpi",
+          case_pasted_mask_text_is_kept_whole: "the X clipboard",
+          case_start_puts_a_shortcut_on_the_desktop: "nothing of the window system"}
+# Under Wayland: its own cases, then the X ones.
+WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
+                 case_title_bar_buttons_minimize_maximize_and_close, case_edges_resize_the_window,
+                 case_tooltips_show_after_a_move_and_a_resize, case_menus_open_where_clicked] + [
+                     c for c in CASES if c not in X_ONLY]
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig"),
         case_focus_marks_and_the_drive_picker_list: ("qt", "the Qt window's skin and its drive picker's list"),
@@ -911,6 +1087,8 @@ def main():
     which = parser.add_mutually_exclusive_group(required=True)
     which.add_argument("--pellmora", help="the Qt window's executable")
     which.add_argument("--wine", metavar="PELLMORA_EXE", help="the Windows window, run under Wine")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the Qt window under weston instead of X (exit status 77 where it can't)")
     parser.add_argument("--text-window", help="text_window.exe, for the font link check under Wine")
     parser.add_argument("--shots", help="folder for screenshots of each case")
     parser.add_argument("cases", nargs="*", help="names (or parts of names) of cases to run")
@@ -918,6 +1096,14 @@ def main():
     program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
     if args.text_window:
         args.text_window = os.path.abspath(args.text_window)
+    if args.wayland:
+        if args.wine:
+            parser.error("--wayland runs the Qt window only")
+        missing = missing_tools()
+        if missing:
+            print("gui_test: skipped, no run under Wayland here: %s missing (scripts/setup installs it)"
+                  % missing, flush=True)
+            return SKIPPED
     tools = ("Xvfb", "openbox", "xdotool", "xwd", "xprop") + (("wine",) if args.wine else ())
     for tool in tools:
         if not shutil.which(tool):
@@ -926,9 +1112,10 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
         print("gui_test: screenshots in %s" % os.path.abspath(args.shots), flush=True)
-    cases = [c for c in CASES if (not args.cases or any(part in c.__name__ for part in args.cases))
+    cases = [c for c in (WAYLAND_CASES if args.wayland else CASES)
+             if (not args.cases or any(part in c.__name__ for part in args.cases))
              and ONLY.get(c, (program.kind,))[0] == program.kind]
-    x = XSession()
+    x = WaylandSession() if args.wayland else XSession()
     try:
         failures = sum(run_case(x, program, case, args) for case in cases)
     finally:

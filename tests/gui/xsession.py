@@ -95,6 +95,8 @@ def start_xvfb(number, screen):
 class XSession:
     """Xvfb on a display number of its own, with openbox managing its windows."""
 
+    programs_place_windows = True  # A program places its own windows.
+
     def __init__(self, width=1280, height=1024, window_manager=True):
         self.screen = (width, height)
         self._processes = []
@@ -148,6 +150,10 @@ class XSession:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what)
 
+    def windows_of(self, pid):
+        """The ids of a program's shown windows, its main window first."""
+        return self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False).split()
+
     def geometry(self, window):
         """A window's left, top, width and height on the screen."""
         out = self.run(["xdotool", "getwindowgeometry", "--shell", window])
@@ -179,6 +185,21 @@ class XSession:
     # --- Input ---------------------------------------------------------------------
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
+
+    def title(self, window):
+        """A window's name as the window manager shows it (task bar, window list)."""
+        out = self.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"])
+        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's corner."""
+        self.xdotool("mousemove", self.screen[0] - 1, self.screen[1] - 1)
+
+    def window_shot(self, window):
+        """What a window draws, read from that window itself."""
+        data = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env, capture_output=True,
+                              check=True, timeout=60).stdout
+        return parse_xwd(data)
 
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,

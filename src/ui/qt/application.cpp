@@ -55,7 +55,12 @@ EarlySetup::EarlySetup() {
     FcConfigDestroy(config); // the current configuration holds its own reference
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // A Wayland compositor knows a window's program only by this id, the name of its menu
+    // entry: the task bar takes the name and icon from there (a window there has no icon of
+    // its own). Without it the id is the executable's name, which names no entry.
+    setDesktopFileName(QStringLiteral(PELLMORA_APP_ID));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

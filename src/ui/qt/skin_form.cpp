@@ -1,6 +1,7 @@
 #include "ui/qt/skin_form.h"
 
 #include "ui/qt/splitter.h"
+#include "ui/qt/system_drag.h"
 #include "ui/qt/title_bar.h"
 
 #include <QContextMenuEvent>
@@ -45,7 +46,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || window()->isMaximized()) return;
-        if (QWindow* handle = window()->windowHandle()) handle->startSystemResize(m_edges);
+        handOverResize(this, *event, m_edges);
     }
 
 private:

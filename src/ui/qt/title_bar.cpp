@@ -1,5 +1,7 @@
 #include "ui/qt/title_bar.h"
 
+#include "ui/qt/system_drag.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -167,7 +169,7 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event) {
         // starts from wherever the pointer is when it takes over, the drag distance and any
         // motion still queued behind the point where it was grabbed.
         if (QGuiApplication::platformName().startsWith("wayland")) {
-            if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
+            if (handOverMove(this, *event)) {
                 m_pressed = false;
                 return;
             }
