@@ -9,7 +9,8 @@ files (and, for the Qt window, its HOME, XDG folders and settings hive).
                 --text-window build-win64/tests/text_window.exe [--shots DIR] [case ...]
 
 The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
-throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
+throw-away sealed one with scripts/wine-prefix); its cases' folders lie on that prefix's
+drive D:, the one host folder it sees.
 
 Clear system is never pressed: every click goes through Window.click, which refuses its
 button, and the keyboard only ever sends Tab."""
@@ -26,7 +27,7 @@ import traceback
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
-from programs import QtProgram, WineProgram  # noqa: E402
+from programs import QtProgram, WineProgram, in_prefix, wine_loader  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -41,6 +42,7 @@ LIST = (284, 81, 462, 359)  # found-files list: left, top, width, height
 SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
+SECOND_TAB = (110, 92)
 FOLDER_PICKER = (140, 300)  # below its rows
 STATUS_BAR = (300, 519)
 
@@ -298,6 +300,33 @@ def case_title_bar_double_clicks(run):
     run.x.wait_for(lambda: w.process.poll() is not None, 5, "a double-click on the icon to close the window")
 
 
+def case_clicks_after_maximise_restore_and_resize(run):
+    """Maximised (by the button and by a double-click), restored and resized from its right
+    edge, the window still takes clicks: a click on the second tab shows its page."""
+    w = run.start(run.tree())
+    screen = (0, 0) + run.x.screen
+    page = (20, 150, 200, 200)  # inside the page control, below the tabs
+    width = w.design_geometry[2]
+    for maximise in (lambda: w.click((width - 40, 10)), lambda: w.click(CAPTION, repeat=2)):
+        maximise()
+        run.x.wait_for(lambda: w.geometry() == screen, 5, "the window to fill the work area")
+        w.park_pointer()
+        w.settled()
+        w.click(CAPTION, repeat=2)
+        run.x.wait_for(lambda: w.geometry() == w.design_geometry, 5, "a double-click to restore")
+    w.park_pointer()
+    w.settled()
+    w.drag((width - 1, BAND_Y), (width + 29, BAND_Y))
+    run.x.wait_for(lambda: w.geometry()[2] == width + 30, 5, "the right edge to follow a drag by 30")
+    w.park_pointer()
+    before = w.settled(page)
+    w.click(SECOND_TAB)
+    w.park_pointer()
+    check(w.changed(before, page).rgb != before.rgb,
+          "after maximise, restore and a resize a click on the second tab changed nothing")
+    run.save(w, "second-tab-after-resize")
+
+
 def pick_language(run, w, at, item, name):
     """Right-clicks at `at` and picks item `item` (0-3) of the menu that opens."""
     w.click(at, button=3)
@@ -551,7 +580,8 @@ def case_no_scaling_on_a_high_dpi_screen(run):
 
 
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
-         case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
+         case_title_bar_double_clicks, case_clicks_after_maximise_restore_and_resize,
+         case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
          case_search_during_delete_all,
@@ -589,7 +619,7 @@ class Run:
         480 pixels wide, a line 30 pixels high for each face."""
         if not self.text_window_exe:
             raise RuntimeError("this case needs --text-window")
-        command = ["wine", self.text_window_exe, "--height", str(height), "--text", text]
+        command = [wine_loader(self.text_window_exe), self.text_window_exe, "--height", str(height), "--text", text]
         for face in faces:
             command += ["--face", face]
         process = subprocess.Popen(command, env=self.x.env, stdout=subprocess.DEVNULL,
@@ -656,7 +686,7 @@ def main():
     args = parser.parse_args()
     program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
     if args.text_window:
-        args.text_window = os.path.abspath(args.text_window)
+        args.text_window = in_prefix(args.text_window)
     tools = ("Xvfb", "openbox", "xdotool", "xwd", "xprop") + (("wine",) if args.wine else ())
     for tool in tools:
         if not shutil.which(tool):
