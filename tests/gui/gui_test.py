@@ -327,6 +327,80 @@ def case_clicks_after_maximise_restore_and_resize(run):
     run.save(w, "second-tab-after-resize")
 
 
+MINIMISE = (-60, 10)  # from the window's right edge
+
+
+def minimise_and_restore(run, w, by_button=True):
+    """Minimises the window with its button (or, where a small window may hide it, through
+    the window manager) and brings it back through the window manager."""
+    _, _, width, _ = w.geometry()
+    if by_button:
+        w.click((width + MINIMISE[0], MINIMISE[1]))
+    else:
+        run.x.xdotool("windowminimize", w.id)
+    run.x.wait_for(lambda: "IsViewable" not in run.x.run(["xwininfo", "-id", w.id]), 5, "the window to minimise")
+    run.x.xdotool("windowactivate", w.id)
+    run.x.wait_for(lambda: "IsViewable" in run.x.run(["xwininfo", "-id", w.id]), 5, "the window to come back")
+    w.park_pointer()
+
+
+def case_title_bar_redrawn_after_resizing(run):
+    """Resized from its left edge, from its top edge and down to its smallest size, the title
+    bar looks as a fresh paint of that size draws it (after minimise and restore): no piece
+    of the window buttons stays behind."""
+    w = run.start(run.tree())
+    drags = [("left edge", (0, BAND_Y), (150, BAND_Y)), ("top edge", (300, 0), (300, 120)),
+             ("corner, to the smallest size", None, (20, 20))]
+    for name, start, end in drags:
+        _, _, width, height = w.geometry()
+        if name.startswith("corner"):
+            start = (width - 1, height - 1)
+        w.drag(start, end)
+        run.x.wait_for(lambda: w.geometry()[2:] != (width, height), 5, "a drag on the %s to resize" % name)
+        w.park_pointer()
+        dragged = w.settled((0, 0, w.geometry()[2], 29))
+        minimise_and_restore(run, w, by_button=False)
+        fresh = w.settled((0, 0, w.geometry()[2], 29))
+        if dragged.rgb != fresh.rgb:
+            dragged.save_png(os.path.join(run.scratch, "title-dragged.png"))
+        check(dragged.rgb == fresh.rgb, "resized by its %s to %s, the title bar differs from a fresh paint"
+              % (name, w.geometry()[2:]))
+
+
+def case_keyboard_focus_kept_and_enter_presses(run):
+    """A control has the focus from the start (Delete all, the first of the keyboard order),
+    keeps it through minimise and restore, and Enter presses a focused button."""
+    tree = run.tree()
+    make_files(tree, ["a.bak", "b.bak"])
+    w = run.start(tree)
+    delete_all = (567, 42, 70, 27)
+    search_all = (351, 42, 68, 27)
+    w.park_pointer()
+    at_start = w.settled(delete_all)
+    w.click((LIST[0] + 200, LIST[1] + 300))  # the focus to the found-files list
+    w.park_pointer()
+    check(w.changed(at_start, delete_all).rgb != at_start.rgb,
+          "at start Delete all shows no focus, so no control has it")
+    # Stop (nothing runs) takes the focus with a click; Tab goes on from it after a
+    # minimise and restore, to Search all.
+    w.click(STOP)
+    minimise_and_restore(run, w)
+    before = w.settled()
+    w.x.xdotool("key", "Tab")
+    after = w.changed(before)
+    check(after.crop(*search_all).rgb != before.crop(*search_all).rgb
+          and after.crop(*delete_all).rgb == before.crop(*delete_all).rgb,
+          "after minimise and restore Tab doesn't go on from Stop, which had the focus")
+    # Back to Search (before Stop), and Enter.
+    w.x.xdotool("key", "shift+Tab", "shift+Tab")
+    w.settled()
+    w.x.xdotool("key", "Return")
+    w.park_pointer()
+    w.settled()
+    check(len(w.list_rows()) == 2, "Enter on the focused Search button listed %d files, not 2"
+          % len(w.list_rows()))
+
+
 def pick_language(run, w, at, item, name):
     """Right-clicks at `at` and picks item `item` (0-3) of the menu that opens."""
     w.click(at, button=3)
@@ -581,6 +655,7 @@ def case_no_scaling_on_a_high_dpi_screen(run):
 
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
          case_title_bar_double_clicks, case_clicks_after_maximise_restore_and_resize,
+         case_title_bar_redrawn_after_resizing, case_keyboard_focus_kept_and_enter_presses,
          case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
          case_tab_order, case_search_delete_and_delete_all, case_stop_during_a_search,
