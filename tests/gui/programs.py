@@ -83,7 +83,9 @@ class WineProgram:
         return tempfile.mkdtemp(prefix="case-", dir=folder)
 
     def reg(self, *args):
-        done = subprocess.run(["wine", "reg"] + list(args) + self.view, capture_output=True,
+        # Through the program's own loader: the 32-bit one runs the 32-bit reg.exe, which
+        # sees a 64-bit prefix's 32-bit view only.
+        done = subprocess.run([wine_loader(self.path), "reg"] + list(args) + self.view, capture_output=True,
                               timeout=60, stdin=subprocess.DEVNULL)
         return done.returncode, done.stdout.decode("utf-8", "replace")
 
