@@ -663,7 +663,9 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
          case_no_scaling_on_a_high_dpi_screen, case_start_puts_a_shortcut_on_the_desktop,
          case_cjk_font_links]
 # Cases for one of the two windows only, and the reason.
-ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig")}
+ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig"),
+        case_keyboard_focus_kept_and_enter_presses: ("win32", "the Windows window's dialog keyboard handling; "
+                                                     "the Qt window's push buttons take Space, not Enter")}
 
 
 class Run:
