@@ -4,7 +4,8 @@ X server with a window manager, Search clicked with xdotool.
 
   bench/wine_search.py PELLMORA_EXE TREE [--runs N] [--memory TREE1M] [--calibrate TEXT_WINDOW_EXE]
 
-Makes a throw-away Wine prefix (scripts/wine-prefix) unless WINEPREFIX is set, starts the
+Makes a throw-away sealed Wine prefix (scripts/wine-prefix) that sees TREE as drive D: and
+TREE1M as E: unless WINEPREFIX is set (a prefix that sees them), starts the
 window in TREE (the folder picker starts in the current folder) under Xvfb and openbox.
 A Search counts from the click until the window's thread has not been busy for 0.4 s.
 One warm-up Search, then RUNS timed ones, each after bare `find TREE`. Meanwhile the
@@ -32,6 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "gui"))
 sys.path.insert(0, HERE)
+from programs import in_prefix, wine_loader  # noqa: E402
 from wm_ping import PingProbe  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 from xvfb_search import main_thread_ns, main_window, timed_find, wait_idle  # noqa: E402
@@ -76,7 +78,7 @@ def memory_mb(pid):
 class Window:
     def __init__(self, x, exe, tree, log):
         self.x = x
-        self.process = subprocess.Popen(["wine", exe], cwd=tree, env=x.env, stdout=log, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen([wine_loader(exe), exe], cwd=tree, env=x.env, stdout=log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
         self.id = x.wait_for(self._find, 120, "the window to show")
         wait_idle(self.process.pid, time.perf_counter())
@@ -127,7 +129,7 @@ def calibrate(x, text_window):
     """The probe's longest round trip against a window that pumps at once, and one that
     pumps every 200 ms: the probe must tell them apart."""
     for stall in (0, 200):
-        process = subprocess.Popen(["wine", text_window, "--stall", str(stall)], env=x.env, start_new_session=True,
+        process = subprocess.Popen([wine_loader(text_window), text_window, "--stall", str(stall)], env=x.env, start_new_session=True,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             window = x.wait_for(lambda: x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
@@ -150,7 +152,7 @@ def measure(args, scratch):
     log = open(os.path.join(scratch, "pellmora.log"), "w")
     try:
         if args.calibrate:
-            calibrate(x, os.path.abspath(args.calibrate))
+            calibrate(x, args.calibrate)
         window = Window(x, args.exe, args.tree, log)
         try:
             window.search()  # warm-up: caches and the list's first growth
@@ -189,13 +191,18 @@ def main():
     if "WINEPREFIX" not in os.environ:
         # Again, inside a throw-away prefix of our own.
         scratch = tempfile.mkdtemp(prefix="pellmora-wbench-")
-        script = ('. "$1/scripts/wine-prefix" && trap wine_prefix_stop EXIT && wine_prefix_start "$2" && '
-                  'python3 "${@:3}"')
+        # Sealed: the prefix sees the tree as D: (and TREE1M as E:), no other host folder.
+        script = ('. "$1/scripts/wine-prefix" && trap wine_prefix_stop EXIT && wine_prefix_start "$2" "$3" && '
+                  '{ [ -z "$4" ] || wine_prefix_map_drive e "$4"; } && python3 "${@:5}"')
         try:
-            return subprocess.run(["bash", "-c", script, "_", ROOT, scratch, os.path.abspath(__file__)]
-                                  + sys.argv[1:]).returncode
+            return subprocess.run(["bash", "-c", script, "_", ROOT, scratch, args.tree, args.memory or "",
+                                   os.path.abspath(__file__)] + sys.argv[1:]).returncode
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
+    # The programs run from copies inside the prefix, which sees no build folder.
+    args.exe = in_prefix(args.exe)
+    if args.calibrate:
+        args.calibrate = in_prefix(args.calibrate)
     scratch = tempfile.mkdtemp(prefix="run-", dir=os.environ["HOME"])
     measure(args, scratch)
     return 0

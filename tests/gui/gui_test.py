@@ -14,7 +14,8 @@ wayland_session.py), for the cases of its own there and every X case but those o
 the status is 77, a skip, where weston or Qt's wayland plugin is missing.
 
 The Windows window runs in the Wine prefix of the environment (scripts/test-win32 makes a
-throw-away one with scripts/wine-prefix); its cases' folders lie under that HOME.
+throw-away sealed one with scripts/wine-prefix); its cases' folders lie on that prefix's
+drive D:, the one host folder it sees.
 
 Clear system is never pressed: every click goes through Window.click, which refuses its
 button, and the keyboard only ever sends Tab, Shift+Tab and, into the mask edit, the keys
@@ -33,7 +34,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from clipboard import Clipboard  # noqa: E402
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
-from programs import QtProgram, WineProgram  # noqa: E402
+from programs import QtProgram, WineProgram, in_prefix, wine_loader  # noqa: E402
 from wayland_session import WaylandSession, missing_tools  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 
@@ -54,6 +55,7 @@ LIST = (284, 81, 462, 359)  # found-files list: left, top, width, height
 SCROLL_X = 737  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
+SECOND_TAB = (110, 92)
 FOLDER_PICKER = (140, 300)  # below its rows
 FOLDER_ROWS = (4, 107, 270, 328)  # the folder picker's rows: left, top, width, height
 FOLDER_ROW = 16  # the height of each
@@ -375,6 +377,107 @@ def case_title_bar_double_clicks(run):
                       % (w.geometry()[:2], (left, top)))
     w.click(ICON, repeat=2)
     run.x.wait_for(lambda: w.process.poll() is not None, 5, "a double-click on the icon to close the window")
+
+
+def case_clicks_after_maximise_restore_and_resize(run):
+    """Maximised (by the button and by a double-click), restored and resized from its right
+    edge, the window still takes clicks: a click on the second tab shows its page."""
+    w = run.start(run.tree())
+    screen = (0, 0) + run.x.screen
+    page = (20, 150, 200, 200)  # inside the page control, below the tabs
+    width = w.design_geometry[2]
+    for maximise in (lambda: w.click((width - 40, 10)), lambda: w.click(CAPTION, repeat=2)):
+        maximise()
+        run.x.wait_for(lambda: w.geometry() == screen, 5, "the window to fill the work area")
+        w.park_pointer()
+        w.settled()
+        w.click(CAPTION, repeat=2)
+        run.x.wait_for(lambda: w.geometry() == w.design_geometry, 5, "a double-click to restore")
+    w.park_pointer()
+    w.settled()
+    w.drag((width - 1, BAND_Y), (width + 29, BAND_Y))
+    run.x.wait_for(lambda: w.geometry()[2] == width + 30, 5, "the right edge to follow a drag by 30")
+    w.park_pointer()
+    before = w.settled(page)
+    w.click(SECOND_TAB)
+    w.park_pointer()
+    check(w.changed(before, page).rgb != before.rgb,
+          "after maximise, restore and a resize a click on the second tab changed nothing")
+    run.save(w, "second-tab-after-resize")
+
+
+MINIMISE = (-60, 10)  # from the window's right edge
+
+
+def minimise_and_restore(run, w, by_button=True):
+    """Minimises the window with its button (or, where a small window may hide it, through
+    the window manager) and brings it back through the window manager."""
+    _, _, width, _ = w.geometry()
+    if by_button:
+        w.click((width + MINIMISE[0], MINIMISE[1]))
+    else:
+        run.x.xdotool("windowminimize", w.id)
+    run.x.wait_for(lambda: "IsViewable" not in run.x.run(["xwininfo", "-id", w.id]), 5, "the window to minimise")
+    run.x.xdotool("windowactivate", w.id)
+    run.x.wait_for(lambda: "IsViewable" in run.x.run(["xwininfo", "-id", w.id]), 5, "the window to come back")
+    w.park_pointer()
+
+
+def case_title_bar_redrawn_after_resizing(run):
+    """Resized from its left edge, from its top edge and down to its smallest size, the title
+    bar looks as a fresh paint of that size draws it (after minimise and restore): no piece
+    of the window buttons stays behind."""
+    w = run.start(run.tree())
+    drags = [("left edge", (0, BAND_Y), (150, BAND_Y)), ("top edge", (300, 0), (300, 120)),
+             ("corner, to the smallest size", None, (20, 20))]
+    for name, start, end in drags:
+        _, _, width, height = w.geometry()
+        if name.startswith("corner"):
+            start = (width - 1, height - 1)
+        w.drag(start, end)
+        run.x.wait_for(lambda: w.geometry()[2:] != (width, height), 5, "a drag on the %s to resize" % name)
+        w.park_pointer()
+        dragged = w.settled((0, 0, w.geometry()[2], 29))
+        minimise_and_restore(run, w, by_button=False)
+        fresh = w.settled((0, 0, w.geometry()[2], 29))
+        if dragged.rgb != fresh.rgb:
+            dragged.save_png(os.path.join(run.scratch, "title-dragged.png"))
+        check(dragged.rgb == fresh.rgb, "resized by its %s to %s, the title bar differs from a fresh paint"
+              % (name, w.geometry()[2:]))
+
+
+def case_keyboard_focus_kept_and_enter_presses(run):
+    """A control has the focus from the start (Delete all, the first of the keyboard order),
+    keeps it through minimise and restore, and Enter presses a focused button."""
+    tree = run.tree()
+    make_files(tree, ["a.bak", "b.bak"])
+    w = run.start(tree)
+    delete_all = (567, 42, 70, 27)
+    search_all = (351, 42, 68, 27)
+    w.park_pointer()
+    at_start = w.settled(delete_all)
+    w.click((LIST[0] + 200, LIST[1] + 300))  # the focus to the found-files list
+    w.park_pointer()
+    check(w.changed(at_start, delete_all).rgb != at_start.rgb,
+          "at start Delete all shows no focus, so no control has it")
+    # Stop (nothing runs) takes the focus with a click; Tab goes on from it after a
+    # minimise and restore, to Search all.
+    w.click(STOP)
+    minimise_and_restore(run, w)
+    before = w.settled()
+    w.x.xdotool("key", "Tab")
+    after = w.changed(before)
+    check(after.crop(*search_all).rgb != before.crop(*search_all).rgb
+          and after.crop(*delete_all).rgb == before.crop(*delete_all).rgb,
+          "after minimise and restore Tab doesn't go on from Stop, which had the focus")
+    # Back to Search (before Stop), and Enter.
+    w.x.xdotool("key", "shift+Tab", "shift+Tab")
+    w.settled()
+    w.x.xdotool("key", "Return")
+    w.park_pointer()
+    w.settled()
+    check(len(w.list_rows()) == 2, "Enter on the focused Search button listed %d files, not 2"
+          % len(w.list_rows()))
 
 
 def pick_language(run, w, at, item, name):
@@ -974,7 +1077,9 @@ def case_menus_open_where_clicked(run):
 
 
 CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_closes_and_opens_again,
-         case_title_bar_double_clicks, case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
+         case_title_bar_double_clicks, case_clicks_after_maximise_restore_and_resize,
+         case_title_bar_redrawn_after_resizing, case_keyboard_focus_kept_and_enter_presses,
+         case_right_click_menus_and_languages, case_right_click_on_the_title_bar,
          case_restart_keeps_the_language,
          case_tab_order, case_focus_marks_and_the_drive_picker_list, case_pasted_mask_text_is_kept_whole,
          case_search_delete_and_delete_all, case_stop_during_a_search,
@@ -995,7 +1100,9 @@ WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig"),
         case_focus_marks_and_the_drive_picker_list: ("qt", "the Qt window's skin and its drive picker's list"),
-        case_pasted_mask_text_is_kept_whole: ("qt", "the Qt line edit's length limit")}
+        case_pasted_mask_text_is_kept_whole: ("qt", "the Qt line edit's length limit"),
+        case_keyboard_focus_kept_and_enter_presses: ("win32", "the Windows window's dialog keyboard handling; "
+                                                     "the Qt window's push buttons take Space, not Enter")}
 
 
 class Run:
@@ -1026,7 +1133,7 @@ class Run:
         480 pixels wide, a line 30 pixels high for each face."""
         if not self.text_window_exe:
             raise RuntimeError("this case needs --text-window")
-        command = ["wine", self.text_window_exe, "--height", str(height), "--text", text]
+        command = [wine_loader(self.text_window_exe), self.text_window_exe, "--height", str(height), "--text", text]
         for face in faces:
             command += ["--face", face]
         process = subprocess.Popen(command, env=self.x.env, stdout=subprocess.DEVNULL,
@@ -1095,7 +1202,7 @@ def main():
     args = parser.parse_args()
     program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
     if args.text_window:
-        args.text_window = os.path.abspath(args.text_window)
+        args.text_window = in_prefix(args.text_window)
     if args.wayland:
         if args.wine:
             parser.error("--wayland runs the Qt window only")

@@ -1,11 +1,12 @@
 """The program a window test starts: the Qt window (a Linux executable with its settings
 hive in the case's scratch folder), or the native Windows window, Pellmora.exe, under Wine
-in the prefix that scripts/wine-prefix made (WINEPREFIX, HOME and WINE* exported by the
-caller). Both answer the same questions: how to start, where a case's files may live, and
+in the sealed prefix that scripts/wine-prefix made (WINEPREFIX, HOME, PELLMORA_WINE_FILES
+and WINE* exported by the caller). Both answer the same questions: how to start, where a case's files may live, and
 which language is stored."""
 import getpass
 import os
 import re
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -66,23 +67,27 @@ class WineProgram:
     names_hold_controls = False  # a Windows name holds no character below U+0020
 
     def __init__(self, path):
-        self.path = os.path.abspath(path)
-        if "WINEPREFIX" not in os.environ:
-            raise RuntimeError("no WINEPREFIX: run under scripts/test-win32, which makes a throw-away prefix")
-        self.home = os.environ["HOME"]
+        if "WINEPREFIX" not in os.environ or "PELLMORA_WINE_FILES" not in os.environ:
+            raise RuntimeError("no sealed Wine prefix: run under scripts/test-win32, which makes a throw-away one")
+        # The prefix sees no host folder but drive D:, PELLMORA_WINE_FILES: the program runs
+        # from a copy inside the prefix, which is also where it writes Del.bat.
+        self.path = in_prefix(path)
+        self.files = os.environ["PELLMORA_WINE_FILES"]
         # A 32-bit program in a 64-bit prefix writes HKLM\SOFTWARE under Wow6432Node: reg
         # reads the 32-bit view there.
         wow64 = os.path.isdir(os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "syswow64"))
         self.view = ["/reg:32"] if wow64 and pe_machine(self.path) == 0x14C else []
 
     def scratch(self):
-        # Under the throw-away HOME, whose desktop and trash are the prefix's.
-        folder = os.path.join(self.home, "cases")
+        # On drive D:, the only host folder the prefix sees.
+        folder = os.path.join(self.files, "cases")
         os.makedirs(folder, exist_ok=True)
         return tempfile.mkdtemp(prefix="case-", dir=folder)
 
     def reg(self, *args):
-        done = subprocess.run(["wine", "reg"] + list(args) + self.view, capture_output=True,
+        # Through the program's own loader: the 32-bit one runs the 32-bit reg.exe, which
+        # sees a 64-bit prefix's 32-bit view only.
+        done = subprocess.run([wine_loader(self.path), "reg"] + list(args) + self.view, capture_output=True,
                               timeout=60, stdin=subprocess.DEVNULL)
         return done.returncode, done.stdout.decode("utf-8", "replace")
 
@@ -95,18 +100,19 @@ class WineProgram:
         return dict(x.env)
 
     def command(self):
-        return ["wine", self.path]
+        return [wine_loader(self.path), self.path]
 
     def desktop_shortcut(self, scratch):
-        """Where a start puts its shortcut: the prefix user's desktop, which Wine links to
-        a folder of the HOME it runs under."""
+        """Where a start puts its shortcut: the prefix user's desktop, a plain folder of the
+        sealed prefix."""
         desktop = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "Desktop")
-        return os.path.join(os.path.realpath(desktop), "Pellmora.lnk")
+        return os.path.join(desktop, "Pellmora.lnk")
 
     def shortcut_names_program(self, data):
         # The link keeps the target's path as Windows names it, in the ANSI code page or
-        # UTF-16; Wine's drive Z: is the Linux root.
-        target = "Z:" + self.path.replace("/", "\\")
+        # UTF-16; the program's copy lies on C:, the prefix's drive_c.
+        drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+        target = "C:" + self.path[len(drive_c):].replace("/", "\\")
         return any(target.lower().encode(encoding) in data.lower()
                    for encoding in ("cp1252", "utf-16-le"))
 
@@ -114,3 +120,26 @@ class WineProgram:
         status, out = self.reg("query", IEX_KEY, "/v", "BeginStr")
         match = re.search(r"BeginStr\s+REG_SZ\s+(\S+)", out)
         return match.group(1) if status == 0 and match else None
+
+
+def in_prefix(path):
+    """A copy of a Windows program in the prefix's C:\\pellmora, its Linux path."""
+    folder = os.path.join(os.environ["WINEPREFIX"], "drive_c", "pellmora")
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(path))
+    # As an executable file: Wine starts one that isn't through start.exe, in a process
+    # of its own, and the window would not be the started process's.
+    shutil.copy(path, copy)
+    return copy
+
+
+def wine_loader(path):
+    """The Wine loader that runs `path` in the process it starts, so the window is that
+    process's. Debian's `wine` picks the 32-bit loader wherever it is installed; for an
+    x86_64 program that one hands the program to start.exe, which starts it in a process of
+    its own, detached."""
+    if pe_machine(path) == 0x8664:
+        for loader in (shutil.which("wine64"), "/usr/lib/wine/wine64"):
+            if loader and os.access(loader, os.X_OK):
+                return loader
+    return "wine"

@@ -72,8 +72,8 @@ TEST(WindowsListing, HiddenAndSystemFilesListedSuchFoldersNotEnteredFoldersNever
 }
 
 // A folder behind a reparse point, holding a file named `marker`: a symbolic link made
-// in the test's tree where the system lets us, else, under Wine, the user's desktop, which
-// Wine links to the Linux HOME and shows as a reparse point.
+// in the test's tree where the system lets us, else, under Wine, the folder the test
+// prefix links to another, which Wine shows as a reparse point.
 struct LinkedFolder {
     std::string parent;
     std::string name;
@@ -89,13 +89,12 @@ std::optional<LinkedFolder> makeLinkedFolder(const TempTree& tree, const std::st
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return LinkedFolder{tree.root(), "link", tree.path("link/" + marker),
                             tree.path("real/" + marker)};
-    // The desktop is HOME itself; only a throw-away one may get the marker.
-    const auto home = test::wineHomeFolder();
-    const char* throwaway = std::getenv("PELLMORA_THROWAWAY_HOME");
-    const char* profile = std::getenv("USERPROFILE");
-    if (!home || !profile || !throwaway || std::string(throwaway) != "1") return std::nullopt;
-    LinkedFolder linked{profile, "Desktop", std::string(profile) + "\\Desktop\\" + marker,
-                        *home + "\\" + marker};
+    const auto wine = test::wineLinkedFolder();
+    if (!wine) return std::nullopt;
+    const std::size_t cut = wine->link.find_last_of('\\');
+    if (cut == std::string::npos) return std::nullopt;
+    LinkedFolder linked{wine->link.substr(0, cut), wine->link.substr(cut + 1),
+                        wine->link + "\\" + marker, wine->target + "\\" + marker};
     const HANDLE file = ::CreateFileA(linked.markerDirect.c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;

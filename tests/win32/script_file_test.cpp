@@ -42,18 +42,14 @@ TEST(ScriptFile, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
 }
 
 // A folder behind a reparse point: a link in the test's tree where the system lets us make
-// one, else, under Wine, the user's desktop, which Wine links to a throw-away Linux HOME.
+// one, else, under Wine, the folder the test prefix links to another.
 std::optional<std::pair<std::string, std::string>> linkedFolder(const TempTree& tree) {
     tree.make({"real/"});
     if (makeLink(tree.path("link"), tree.path("real"), true))
         return std::pair(tree.path("link"), tree.path("real"));
-    const auto home = test::wineHomeFolder();
-    const char* throwaway = std::getenv("PELLMORA_THROWAWAY_HOME");
-    const char* profile = std::getenv("USERPROFILE");
-    if (!home || !profile || !throwaway || std::string(throwaway) != "1") return std::nullopt;
-    const std::string desktop = std::string(profile) + "\\Desktop";
-    if (!isReparsePoint(desktop)) return std::nullopt;
-    return std::pair(desktop, *home);
+    const auto wine = test::wineLinkedFolder();
+    if (!wine || !isReparsePoint(wine->link)) return std::nullopt;
+    return std::pair(wine->link, wine->target);
 }
 
 TEST(ScriptFile, AFolderThatIsAReparsePointIsRefused) {

@@ -15,12 +15,23 @@ bool runsUnderWine() {
 
 std::optional<std::string> wineHomeFolder() {
     if (!runsUnderWine()) return std::nullopt;
-    // Wine hands the Linux HOME to Windows programs as "\??\Z:\..." in WINEHOMEDIR.
+    // Wine hands the Linux HOME to Windows programs in WINEHOMEDIR as "\??\Z:\..." where a
+    // drive maps it, else (a sealed prefix) as "\??\unix\...", which Wine's calls take
+    // spelt "\\?\unix\...".
     const char* home = std::getenv("WINEHOMEDIR");
     if (!home) return std::nullopt;
     std::string path = home;
+    if (path.starts_with("\\??\\unix\\")) return "\\\\?\\" + path.substr(4);
     if (path.starts_with("\\??\\")) path.erase(0, 4);
     return path;
+}
+
+std::optional<WineLink> wineLinkedFolder() {
+    if (!runsUnderWine()) return std::nullopt;
+    const char* link = std::getenv("PELLMORA_WINE_LINK");
+    const char* target = std::getenv("PELLMORA_WINE_LINK_TARGET");
+    if (!link || !target || !*link || !*target) return std::nullopt;
+    return WineLink{link, target};
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {

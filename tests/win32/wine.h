@@ -9,8 +9,17 @@ namespace pellmora::test {
 
 bool runsUnderWine();
 
-// Under Wine: the Linux home folder as a Windows path ("Z:\tmp\home"); nothing elsewhere.
+// Under Wine: the Linux home folder as a Windows path ("Z:\tmp\home", or
+// "\\?\unix\tmp\home" where no drive maps it); nothing elsewhere.
 std::optional<std::string> wineHomeFolder();
+
+// Under Wine: a folder the test prefix links to another (PELLMORA_WINE_LINK, a Linux link
+// that Wine shows as a reparse point) and the folder it leads to; nothing elsewhere.
+struct WineLink {
+    std::string link;
+    std::string target;
+};
+std::optional<WineLink> wineLinkedFolder();
 
 // Reads a whole file named by its UTF-8 path; nothing when it can't be opened.
 std::optional<std::string> readWholeFile(const std::string& path);

@@ -51,6 +51,12 @@ Status moveToTrash(const std::string& path) {
     if (!entry) return entry.error();
     if (entry->attributes & FILE_ATTRIBUTE_REPARSE_POINT) return SystemError{win32::kStoppedOnLink};
     if (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) return SystemError{ERROR_ACCESS_DENIED};
+    // Wine lists a Linux link as the file it leads to, and its shell moves that file: the
+    // entry must open as itself.
+    if (const auto file = win32::openEntry(held.parent(), parsed->names.back(),
+                                           win32::EntryKind::File, 0, win32::kShareAll, *entry);
+        !file)
+        return file.error();
     from.append(2, L'\0'); // a list of one name, closed by an empty name
     SHFILEOPSTRUCTW request{};
     request.hwnd = nullptr;

@@ -72,6 +72,9 @@ inline constexpr ULONG kFileOpenReparsePoint = 0x200000;
 inline constexpr int kFileIdBothDirectoryInformation = 37;
 // FileInternalInformation: the file's ID as its folder's listing gives it, one LARGE_INTEGER.
 inline constexpr int kFileInternalInformation = 6;
+// FileNameInformation: the path the handle reaches, below its volume's root, as a ULONG of
+// its length in bytes and the UTF-16 text.
+inline constexpr int kFileNameInformation = 9;
 inline constexpr Status kStatusNoMoreFiles = static_cast<Status>(0x80000006);
 inline constexpr Status kStatusNoSuchFile = static_cast<Status>(0xC000000F);
 

@@ -2,9 +2,12 @@
 
 #include "platform/win32/nt_api.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pellmora::platform::win32 {
 
@@ -106,6 +109,51 @@ bool markForDeletion(HANDLE file) {
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &plain, sizeof plain);
 }
 
+// The path a handle reaches, below its volume's root ("\\tree\\a.tmp"); nothing where the
+// system won't say.
+std::optional<std::wstring> reachedPath(HANDLE handle) {
+    const nt::QueryInformationFile query = nt::api().queryInformationFile;
+    if (!query) return std::nullopt;
+    std::vector<std::byte> buffer(sizeof(ULONG) + 2 * 32768);
+    nt::IoStatusBlock io{};
+    if (query(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
+              nt::kFileNameInformation) < 0)
+        return std::nullopt;
+    ULONG bytes = 0;
+    std::memcpy(&bytes, buffer.data(), sizeof bytes);
+    bytes = std::min<ULONG>(bytes, static_cast<ULONG>(buffer.size() - sizeof bytes));
+    std::wstring path(bytes / sizeof(wchar_t), L'\0');
+    std::memcpy(path.data(), buffer.data() + sizeof bytes, path.size() * sizeof(wchar_t));
+    return path;
+}
+
+// Whether a file's handle reaches `name` in `folder` itself. Windows opens a link as the
+// link, so its handle names the link; Wine opens a Linux link's target, whatever it is
+// asked, and its handle names the target (where Wine would delete it), not the entry listed.
+bool reachesEntry(HANDLE folder, HANDLE file, std::wstring_view name) {
+    const auto parent = reachedPath(folder);
+    const auto reached = reachedPath(file);
+    // A system that names no handle leaves the file ID's check alone.
+    if (!parent || !reached) return true;
+    std::wstring expected = *parent;
+    if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+    expected += name;
+    // Wine names a file or folder whose name ends in dots or blanks without them.
+    auto trimmed = [](const std::wstring& path) {
+        std::wstring out;
+        for (const wchar_t c : path) {
+            if (c == L'\\')
+                while (!out.empty() && (out.back() == L'.' || out.back() == L' ')) out.pop_back();
+            out += c;
+        }
+        while (!out.empty() && (out.back() == L'.' || out.back() == L' ')) out.pop_back();
+        return out;
+    };
+    const std::wstring a = trimmed(expected), b = trimmed(*reached);
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 // openEntry, keeping what the handle told of itself.
 Result<Opened> openChecked(HANDLE folder, std::wstring_view name, EntryKind kind,
                            ACCESS_MASK access, DWORD share,
@@ -124,6 +172,8 @@ Result<Opened> openChecked(HANDLE folder, std::wstring_view name, EntryKind kind
             return SystemError{(entry->attributes & kReparse) ? kStoppedOnLink
                                                               : ERROR_FILE_NOT_FOUND};
     }
+    if (!isFolder && !reachesEntry(folder, opened->handle.get(), name))
+        return SystemError{kStoppedOnLink};
     return opened;
 }
 

@@ -59,8 +59,9 @@ enum class EntryKind { Folder, File };
 // where that entry is one). `listed`, where the caller has it from a listing of its own,
 // spares asking the folder when the handle matches it. A folder that is a reparse point is
 // refused with kStoppedOnLink, and so is a file reached through one; a file that is a
-// reparse point itself is opened as itself. (Wine shows a Linux link to a file as that
-// file, in its listing too: nothing tells the two apart there.)
+// reparse point itself is opened as itself. Wine shows a Linux link to a file as that
+// file, in its listing too, and its handle reaches the target: a file whose handle reaches
+// another path than `name` in `folder` is refused with kStoppedOnLink.
 Result<UniqueHandle> openEntry(HANDLE folder, std::wstring_view name, EntryKind kind,
                                ACCESS_MASK access, DWORD share,
                                const std::optional<ListedEntry>& listed = std::nullopt);

@@ -55,6 +55,22 @@ LRESULT SkinButton::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // click: every click of the user's counts.
         return defaultProc(WM_LBUTTONDOWN, wp, lp);
     case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE:
+        // Enter goes to the focused button, not to the dialog manager's default button.
+        if (const auto* key = reinterpret_cast<const MSG*>(lp);
+            key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            return defaultProc(msg, wp, lp) | DLGC_WANTMESSAGE;
+        break;
+    case WM_KEYDOWN:
+        // Enter presses the button, as Space does; a held key presses it once.
+        if (wp == VK_RETURN) {
+            if (!(lp & (1 << 30)))
+                SendMessageW(GetParent(hwnd()), WM_COMMAND,
+                             MAKEWPARAM(GetDlgCtrlID(hwnd()), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(hwnd()));
+            return 0;
+        }
+        break;
     }
     return defaultProc(msg, wp, lp);
 }

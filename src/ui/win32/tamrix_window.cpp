@@ -59,11 +59,17 @@ TFTamrix::TFTamrix(Options options)
     m_controller = std::make_unique<TamrixController>(static_cast<TamrixView&>(*this),
                                                       platform::executablePath());
     setErrorDisplay([this](const std::exception& error) { ApplicationEvents1Exception(error); });
-    // The skin frame draws the title bar and border in place of the system's.
+    // A normal overlapped window with a caption, a sizing frame and the window buttons, as
+    // the system and window managers know how to maximise, restore and resize; its client
+    // area covers the whole window (WM_NCCALCSIZE), where the skin frame draws the title bar
+    // and border in place of the system's. A borderless popup, maximised, passes for a
+    // full-screen game (Wine) and covers the task bar (Windows).
     const RECT at = toRect(layout::kWindow);
-    Control::create({nullptr, nullptr,
-                     WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
+    Control::create({nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                      WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, at, 0, kApplicationTitle});
+    // The window was measured before this object took its messages: again, without frame.
+    SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     m_caption = kDesignCaption;
     m_bigIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 16, 16, 0));
@@ -89,6 +95,17 @@ TFTamrix::~TFTamrix() {
 void TFTamrix::show(int showCommand) {
     ShowWindow(hwnd(), showCommand);
     UpdateWindow(hwnd());
+    restoreFocus();
+}
+
+void TFTamrix::restoreFocus() {
+    // A control that took the focus meanwhile (a click that also activated the window) keeps it.
+    if (HWND focus = GetFocus(); focus && IsChild(hwnd(), focus)) return;
+    HWND target = m_lastFocus;
+    if (!target || !IsWindow(target) || !IsChild(hwnd(), target) || !IsWindowEnabled(target) ||
+        !IsWindowVisible(target))
+        target = GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+    if (target) SetFocus(target);
 }
 
 void TFTamrix::createFonts() {
@@ -364,6 +381,15 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case WM_NCCALCSIZE:
+        // No non-client area: the client is the whole window. Every change of size redraws
+        // it whole, so nothing of the old picture (the title bar's buttons) stays behind when
+        // the window shrinks or grows from its left or top edge.
+        return wp ? WVR_REDRAW : 0;
+    case WM_NCACTIVATE:
+        // The system would draw its own caption for the new state: the skin has it drawn.
+        return defaultProc(msg, wp, -1);
+    case WM_NCPAINT: return 0;
     case WM_NCHITTEST: return hitTest({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_NCLBUTTONDOWN:
         if (wp == HTCAPTION) {
@@ -439,6 +465,16 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
+    case WM_ACTIVATE:
+        // The control with the focus keeps it across deactivation and minimising, as in
+        // a dialog; the first control of the keyboard order takes it where none had it.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(hwnd(), focus)) m_lastFocus = focus;
+            return 0;
+        }
+        if (!HIWORD(wp)) restoreFocus();
+        return 0;
+    case WM_SETFOCUS: restoreFocus(); return 0;
     case WM_CLOSE:
         if (m_controller->closeRequested()) DestroyWindow(hwnd());
         return 0;

@@ -98,6 +98,8 @@ private:
     // A press on the caption: the move starts once the pointer moves with the button down,
     // so a double-click stays the window's.
     void pressCaption(POINT screen);
+    // Gives the focus back to the control that had it, or to the first of the keyboard order.
+    void restoreFocus();
     void dragCaption(POINT screen);
     void showLanguageMenu(LPARAM screenPoint);
     void onCommand(int id);
@@ -140,7 +142,8 @@ private:
     bool m_captionPressed = false;
     bool m_captionDragging = false;
     POINT m_captionPress{};
-    POINT m_dragOffset{}; // from the window's corner to the pointer
+    POINT m_dragOffset{};       // from the window's corner to the pointer
+    HWND m_lastFocus = nullptr; // the control with the focus when the window was last active
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     // The window's font as designed, the design's list and tab font, the title font,
