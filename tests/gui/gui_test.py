@@ -1091,7 +1091,8 @@ CASES = [case_found_list_scrolls_with_wheel_arrows_and_track, case_splitter_clos
 # X cases that don't run under Wayland, and the reason.
 X_ONLY = {case_no_scaling_on_a_high_dpi_screen: "the X resource that sets the screen's dpi",
           case_pasted_mask_text_is_kept_whole: "the X clipboard",
-          case_start_puts_a_shortcut_on_the_desktop: "nothing of the window system"}
+          case_start_puts_a_shortcut_on_the_desktop: "nothing of the window system",
+          case_title_bar_redrawn_after_resizing: "minimise and restore through the X window manager"}
 # Under Wayland: its own cases, then the X ones.
 WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
                  case_title_bar_buttons_minimize_maximize_and_close, case_edges_resize_the_window,

@@ -5,10 +5,13 @@
 #include "ui/qt/title_bar.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,13 +47,43 @@ public:
     Qt::Edges edges() const { return m_edges; }
 
 protected:
+    // Under Wayland only the compositor can resize a window. Elsewhere the window follows
+    // the pointer itself, so the grabbed edge stays under it: a window manager's resize
+    // starts from wherever the pointer is when it takes over, behind any motion queued.
     void mousePressEvent(QMouseEvent* event) override {
+        m_pressed = false;
         if (event->button() != Qt::LeftButton || window()->isMaximized()) return;
-        handOverResize(this, *event, m_edges);
+        if (QGuiApplication::platformName().startsWith("wayland") &&
+            handOverResize(this, *event, m_edges))
+            return;
+        m_pressed = true;
+        m_pressPos = event->globalPosition().toPoint();
+        m_pressGeometry = window()->geometry();
     }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_pressed || !(event->buttons() & Qt::LeftButton)) return;
+        const QPoint by = event->globalPosition().toPoint() - m_pressPos;
+        const QSize least = window()->minimumSize();
+        QRect g = m_pressGeometry;
+        if (m_edges & Qt::LeftEdge)
+            g.setLeft(std::min(g.left() + by.x(), g.right() + 1 - least.width()));
+        if (m_edges & Qt::RightEdge)
+            g.setRight(std::max(g.right() + by.x(), g.left() - 1 + least.width()));
+        if (m_edges & Qt::TopEdge)
+            g.setTop(std::min(g.top() + by.y(), g.bottom() + 1 - least.height()));
+        if (m_edges & Qt::BottomEdge)
+            g.setBottom(std::max(g.bottom() + by.y(), g.top() - 1 + least.height()));
+        window()->setGeometry(g);
+    }
+
+    void mouseReleaseEvent(QMouseEvent*) override { m_pressed = false; }
 
 private:
     Qt::Edges m_edges;
+    bool m_pressed = false;
+    QPoint m_pressPos;
+    QRect m_pressGeometry;
 };
 
 constexpr int kGrip = 3;
