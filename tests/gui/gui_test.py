@@ -1101,7 +1101,6 @@ WAYLAND_CASES = [case_opens_at_design_size_and_draws_as_under_x,
 # Cases for one of the two windows only, and the reason.
 ONLY = {case_cjk_font_links: ("win32", "the Wine prefix's font links; the Qt window draws through fontconfig"),
         case_focus_marks_and_the_drive_picker_list: ("qt", "the Qt window's skin and its drive picker's list"),
-        case_pasted_mask_text_is_kept_whole: ("qt", "the Qt line edit's length limit"),
         case_keyboard_focus_kept_and_enter_presses: ("win32", "the Windows window's dialog keyboard handling; "
                                                      "the Qt window's push buttons take Space, not Enter")}
 

@@ -231,6 +231,9 @@ LRESULT DirectoryListBox::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void Edit::create(HWND parent, int id, const RECT& bounds, DWORD style) {
     Control::create({parent, WC_EDITW, WS_CHILD | WS_BORDER | style, 0, bounds, id});
+    // Typed or pasted text is kept whole, however long: the system's limit would cut a mask
+    // text at 32,767 characters without a word, and the masks past it would go unsearched.
+    SendMessageW(hwnd(), EM_SETLIMITTEXT, 0, 0);
 }
 
 LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
