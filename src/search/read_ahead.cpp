@@ -100,6 +100,7 @@ ReadAhead::~ReadAhead() {
         m_pending.clear();
     }
     m_workReady.notify_all();
+    m_resume.notify_all();
     for (std::thread& worker : m_workers) worker.join();
 }
 
@@ -107,7 +108,19 @@ bool ReadAhead::budgetSpent() const {
     return m_foldersAhead >= kMostFoldersAhead || m_bytesAhead >= kMostBytesAhead;
 }
 
-bool ReadAhead::workAllowed() const { return !m_pending.empty() && !budgetSpent(); }
+bool ReadAhead::workAllowed() const { return !m_pending.empty() && !m_heldBack; }
+
+// Workers that spent the budget wait until the walk has taken a good part of it, so that
+// they wake once for many folders rather than each time the walk takes one.
+void ReadAhead::budgetFreed() {
+    constexpr std::size_t kRefill = 256;
+    if (m_bytesAhead < kMostBytesAhead) m_resume.notify_all();
+    if (m_heldBack && m_foldersAhead + kRefill <= kMostFoldersAhead &&
+        m_bytesAhead <= kMostBytesAhead / 4 * 3) {
+        m_heldBack = false;
+        m_workReady.notify_all();
+    }
+}
 
 // Opens node through its parent's handle (never through a link, never onto a pseudo file
 // system) and reads it, without the lock.
@@ -174,6 +187,7 @@ void ReadAhead::work() {
         std::shared_ptr<Node> node = claim(next.parent, next.index);
         node->ahead = true;
         ++m_foldersAhead;
+        if (budgetSpent()) m_heldBack = true;
         next.parent->claimed.push_back(node);
         guard.unlock();
         // Past the budget a huge folder's read waits, unless the walk waits for it.
@@ -187,7 +201,7 @@ void ReadAhead::work() {
                 m_bytesAhead += kBatchBytes;
             }
             m_progress.notify_all();
-            m_workReady.wait(batch, [&] {
+            m_resume.wait(batch, [&] {
                 return m_cancelled || node->dropped || node->wanted ||
                        m_bytesAhead < kMostBytesAhead;
             });
@@ -240,7 +254,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         return std::make_unique<Visit>(*this, std::move(node));
     }
     node->wanted = true;
-    m_workReady.notify_all(); // a worker held back by the budget may go on with it
+    m_resume.notify_all(); // a worker held back by the budget may go on with it
     for (std::size_t shown = 0;;) {
         m_progress.wait(guard, [&] { return node->done || node->batches > shown; });
         const std::size_t batches = node->batches;
@@ -251,11 +265,10 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         }
         if (node->done && node->batches == shown) break;
     }
-    const bool wasFull = budgetSpent();
     node->ahead = false;
     --m_foldersAhead;
     m_bytesAhead -= node->bytes;
-    if (wasFull) m_workReady.notify_all();
+    budgetFreed();
     return std::make_unique<Visit>(*this, std::move(node));
 }
 
@@ -278,7 +291,10 @@ void ReadAhead::drop(const std::shared_ptr<Node>& top) {
         node->claimed.clear();
     }
     // Workers held back by the budget, or reading what is no longer wanted, go on.
-    if (freed) m_workReady.notify_all();
+    if (freed) {
+        m_resume.notify_all();
+        budgetFreed();
+    }
 }
 
 void ReadAhead::leave(const std::shared_ptr<Node>& node) {

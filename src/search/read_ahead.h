@@ -83,16 +83,19 @@ private:
     void leave(const std::shared_ptr<Node>& node);
     bool budgetSpent() const;
     bool workAllowed() const;
+    void budgetFreed();
     void work();
 
     const std::size_t m_workerCount;
     const bool m_stayOnVolume;
     std::mutex m_lock;
     std::condition_variable m_workReady; // workers wait here
+    std::condition_variable m_resume;    // reads paused past the budget wait here
     std::condition_variable m_progress;  // the walk waits here
     std::set<Pending, WalkOrder> m_pending;
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
+    bool m_heldBack = false; // the budget was spent: no new reads until much is taken
     bool m_cancelled = false;
     std::vector<std::thread> m_workers;
 };
