@@ -11,6 +11,14 @@ namespace pellmora::search {
 using platform::Folder;
 using platform::FolderEntries;
 
+namespace {
+
+// A walk starts with few workers, enough for a warm cache, and adds one each time it has
+// to wait for a folder, up to the walk's count: many reads at once pay only on a cold disk.
+constexpr std::size_t kFirstWorkers = 2;
+
+} // namespace
+
 std::size_t defaultReadAheadWorkers() {
     constexpr std::size_t kMost = 16;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -156,10 +164,14 @@ void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) 
     const std::size_t next = nextEntered(*parent, from);
     if (next == parent->entries->size()) return;
     m_pending.insert(Pending{parent, next});
-    if (m_workers.empty()) {
-        for (std::size_t i = 0; i < m_workerCount; ++i) m_workers.emplace_back([this] { work(); });
-    }
+    if (m_workers.empty()) addWorkers(kFirstWorkers);
     m_workReady.notify_one();
+}
+
+// Called with the lock held.
+void ReadAhead::addWorkers(std::size_t count) {
+    while (count-- > 0 && m_workers.size() < m_workerCount)
+        m_workers.emplace_back([this] { work(); });
 }
 
 void ReadAhead::unschedule(const Node& parent) {
@@ -242,7 +254,9 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         node = parent->claimed.front();
         parent->claimed.pop_front();
     } else {
-        // No worker got to it yet: read here, as a walk without workers does.
+        // No worker got to it yet: read here, as a walk without workers does. The walk
+        // caught up with its workers: the disk is slow, and more of them keep it busier.
+        addWorkers(1);
         node = claim(parent, index);
         guard.unlock();
         readOn(*node, [&] {
@@ -254,6 +268,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         return std::make_unique<Visit>(*this, std::move(node));
     }
     node->wanted = true;
+    if (!node->done) addWorkers(1);
     m_resume.notify_all(); // a worker held back by the budget may go on with it
     for (std::size_t shown = 0;;) {
         m_progress.wait(guard, [&] { return node->done || node->batches > shown; });

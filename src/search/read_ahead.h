@@ -79,6 +79,7 @@ private:
     void finish(const std::shared_ptr<Node>& node);
     void schedule(const std::shared_ptr<Node>& parent, std::size_t from);
     void unschedule(const Node& parent);
+    void addWorkers(std::size_t count);
     void drop(const std::shared_ptr<Node>& node);
     void leave(const std::shared_ptr<Node>& node);
     bool budgetSpent() const;
