@@ -56,9 +56,10 @@ struct Node {
     std::shared_ptr<HandlePool> pool;
 
     ~Node() {
-        // The parent (and its lock-taking destructor) goes after this body, unlocked.
-        if (fd < 0) return;
+        // Under the lock: until forgotten, another thread may give this handle up. The
+        // parent (and its lock-taking destructor) goes after this body, unlocked.
         const std::lock_guard guard(pool->lock);
+        if (fd < 0) return;
         ::close(fd);
         pool->forget(*this);
     }
