@@ -6,6 +6,7 @@
 
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
+#include "core/walk_log.h"
 #include "platform/folder.h"
 #include "posix/as_user.h"
 #include "posix/in_child.h"
@@ -30,23 +31,10 @@ namespace {
 
 using test::FakeSearchHost;
 using test::TempTree;
+using test::walkLog;
 using Log = std::vector<std::string>;
 
 void touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
-
-// The log of a walk of root for "*.tmp" and "*" with the given jobs; stopAfter ends it
-// with a Stop at that many found paths (0: never).
-Log walkLog(const std::string& root, std::size_t jobs, std::size_t stopAfter = 0) {
-    FakeSearchHost host;
-    host.maskText = "*.tmp,*";
-    host.onEvents = [&](FakeSearchHost& h) {
-        if (stopAfter != 0 && h.found.size() >= stopAfter) h.stop = true;
-    };
-    WalkOptions options;
-    options.jobs = jobs;
-    if (!WalkFolder(host, root, options)) host.log.push_back("(not entered)");
-    return host.log;
-}
 
 struct Shape {
     const char* name;
@@ -74,20 +62,12 @@ void bushy(const std::string& folder, int depth) {
     }
 }
 
+// The shapes only Linux gives: links of every kind, names with a newline or that are not
+// UTF-8, and a tree deeper than the walk's handle budget (the shapes every platform has
+// are in core/read_ahead_test.cpp).
 // clang-format off
 const Shape kShapes[] = {
-    {"empty", [](const TempTree&) {}},
     {"deep", [](const TempTree& t) { deepChain(t, 400); }},
-    {"wide", [](const TempTree& t) {
-         for (int i = 0; i < 3000; ++i) t.make({"w" + std::to_string(i) + "/a.tmp"});
-     }},
-    {"bushy", [](const TempTree& t) { bushy(t.root(), 3); }},
-    {"empty folders", [](const TempTree& t) {
-         for (int i = 0; i < 200; ++i) t.make({"e" + std::to_string(i) + "/", "e" + std::to_string(i) + "/in/"});
-     }},
-    {"hidden folders", [](const TempTree& t) {
-         t.make({".hidden/no.tmp", ".hidden/deeper/no.tmp", "open/.h.tmp", "open/.inner/no.tmp"});
-     }},
     {"links of every kind", [](const TempTree& t) {
          t.make({"sub/one.tmp", "loop -> .", "up -> ..", "linked -> sub", "dangling.tmp -> nowhere",
                  "file.tmp -> sub/one.tmp", "folder.tmp -> sub", "abs -> /etc", "sub/back -> ..",
@@ -98,25 +78,19 @@ const Shape kShapes[] = {
          t.makeFile("caf\xE9-\xFF.tmp");
          t.make({"dir\nwith newline/in.tmp", "\xC3\x28 bad/in.tmp", " lead/ x.tmp", "tail. /x.tmp"});
      }},
-    {"huge folders among small ones", [](const TempTree& t) {
-         t.make({"a/small.tmp", "c/small.tmp"});
-         for (std::size_t i = 0; i < 3 * platform::kFolderReadBatch + 7; ++i)
-             t.makeFile("b/f" + std::to_string(i) + ".tmp");
-         for (std::size_t i = 0; i < platform::kFolderReadBatch; ++i) t.make({"d/s" + std::to_string(i) + "/"});
-     }},
 };
 // clang-format on
 
-class ReadAheadShapes : public ::testing::TestWithParam<Shape> {};
+class ReadAheadLinuxShapes : public ::testing::TestWithParam<Shape> {};
 
-INSTANTIATE_TEST_SUITE_P(WalkFolder, ReadAheadShapes, ::testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(WalkFolder, ReadAheadLinuxShapes, ::testing::ValuesIn(kShapes),
                          [](const auto& instance) {
                              std::string name = instance.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
 
-TEST_P(ReadAheadShapes, EveryJobCountGivesTheSequenceOfTheWalkWithoutWorkers) {
+TEST_P(ReadAheadLinuxShapes, EveryJobCountGivesTheSequenceOfTheWalkWithoutWorkers) {
     TempTree tree;
     GetParam().make(tree);
     const Log reference = walkLog(tree.root(), 1);

@@ -1,0 +1,27 @@
+#pragma once
+// The whole sequence a walk gives (status texts, found paths, folder errors, dispatches),
+// for comparing walks that read folders ahead with one that doesn't.
+#include "fake_search_host.h"
+#include "search/walk.h"
+
+#include <string>
+#include <vector>
+
+namespace pellmora::test {
+
+// The log of a walk of root for "*.tmp" and "*" with the given jobs; stopAfter ends it
+// with a Stop at that many found paths (0: never).
+inline std::vector<std::string> walkLog(const std::string& root, std::size_t jobs,
+                                        std::size_t stopAfter = 0) {
+    FakeSearchHost host;
+    host.maskText = "*.tmp,*";
+    host.onEvents = [&](FakeSearchHost& h) {
+        if (stopAfter != 0 && h.found.size() >= stopAfter) h.stop = true;
+    };
+    search::WalkOptions options;
+    options.jobs = jobs;
+    if (!search::WalkFolder(host, root, options)) host.log.push_back("(not entered)");
+    return host.log;
+}
+
+} // namespace pellmora::test
