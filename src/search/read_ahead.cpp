@@ -3,6 +3,7 @@
 #include "search/walk_rules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -13,9 +14,17 @@ using platform::FolderEntries;
 
 namespace {
 
-// A walk starts with few workers, enough for a warm cache, and adds one each time it has
-// to wait for a folder, up to the walk's count: many reads at once pay only on a cold disk.
+// A walk starts with few workers and adds one each time it has to wait for a folder, up to
+// the walk's count: many reads at once pay only on a cold disk. Left to choose, it starts
+// none until the disk shows it is slow: on a warm cache, threads only cost.
 constexpr std::size_t kFirstWorkers = 2;
+constexpr int kSlowReadsBeforeWorkers = 3;
+
+// Far longer than a folder's open and read take from the cache.
+bool readWasSlow(std::chrono::steady_clock::duration took, std::size_t entries) {
+    using namespace std::chrono_literals;
+    return took > 200us + entries * 1us;
+}
 
 } // namespace
 
@@ -98,8 +107,9 @@ const FolderEntries& ReadAhead::Visit::entries() const {
     return m_node->entries ? *m_node->entries : kNoEntries;
 }
 
-ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume)
-    : m_workerCount(workers), m_stayOnVolume(stayOnVolume) {}
+ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDisk)
+    : m_workerCount(workers), m_stayOnVolume(stayOnVolume),
+      m_slowReads(waitForSlowDisk ? 0 : kSlowReadsBeforeWorkers) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -162,9 +172,14 @@ std::shared_ptr<ReadAhead::Node> ReadAhead::claim(const std::shared_ptr<Node>& p
 void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) {
     if (m_cancelled || parent->dropped || !parent->entries || !parent->folder) return;
     const std::size_t next = nextEntered(*parent, from);
-    if (next == parent->entries->size()) return;
+    if (next == parent->entries->size()) {
+        // Nothing more is opened through it: a folder without sub-folders, most of a
+        // tree, gives its handle back at once for the folders that still need theirs.
+        if (from == 0) parent->folder.reset();
+        return;
+    }
     m_pending.insert(Pending{parent, next});
-    if (m_workers.empty()) addWorkers(kFirstWorkers);
+    if (m_workers.empty() && m_slowReads >= kSlowReadsBeforeWorkers) addWorkers(kFirstWorkers);
     m_workReady.notify_one();
 }
 
@@ -230,12 +245,16 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::top(Folder folder, const std::strin
     node->path = path;
     node->folder.emplace(std::move(folder));
     FolderEntries entries;
+    const auto start = std::chrono::steady_clock::now();
     node->read = node->folder->read(entries, [&] {
         batchRead();
         return true;
     });
+    const auto took = std::chrono::steady_clock::now() - start;
+    const bool slow = readWasSlow(took, entries.size());
     node->entries = std::make_shared<const FolderEntries>(std::move(entries));
     const std::lock_guard guard(m_lock);
+    if (slow) ++m_slowReads;
     finish(node);
     return std::make_unique<Visit>(*this, std::move(node));
 }
@@ -256,14 +275,17 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
     } else {
         // No worker got to it yet: read here, as a walk without workers does. The walk
         // caught up with its workers: the disk is slow, and more of them keep it busier.
-        addWorkers(1);
+        if (!m_workers.empty()) addWorkers(1);
         node = claim(parent, index);
         guard.unlock();
+        const auto start = std::chrono::steady_clock::now();
         readOn(*node, [&] {
             batchRead();
             return true;
         });
+        const auto took = std::chrono::steady_clock::now() - start;
         guard.lock();
+        if (readWasSlow(took, node->entries ? node->entries->size() : 0)) ++m_slowReads;
         finish(node);
         return std::make_unique<Visit>(*this, std::move(node));
     }

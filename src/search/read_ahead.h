@@ -51,7 +51,8 @@ public:
         std::shared_ptr<Node> m_node;
     };
 
-    ReadAhead(std::size_t workers, bool stayOnVolume);
+    // With waitForSlowDisk, no worker starts before the walk's own reads show a slow disk.
+    ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDisk);
     ~ReadAhead(); // cancels what is under way and waits for every worker
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -96,6 +97,7 @@ private:
     std::set<Pending, WalkOrder> m_pending;
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
+    int m_slowReads;         // reads the walk made itself that took long
     bool m_heldBack = false; // the budget was spent: no new reads until much is taken
     bool m_cancelled = false;
     std::vector<std::thread> m_workers;

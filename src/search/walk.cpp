@@ -178,7 +178,8 @@ bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& 
         return true;
     }
     // Workers read for the walk; the walk's thread reads only what none got to yet.
-    ReadAhead ahead(std::min(jobs, platform::folderReadersLimit()), options.stayOnVolume);
+    ReadAhead ahead(std::min(jobs, platform::folderReadersLimit()), options.stayOnVolume,
+                    options.jobs == 0);
     const auto top = ahead.top(std::move(*dir), folder, [&host] { host.processPendingEvents(); });
     walker.walkReadFolder(folder, ahead, *top);
     return true;
