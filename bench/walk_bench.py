@@ -7,7 +7,7 @@ that every figure of one table comes from the same minutes of a shared machine.
 Runs, in turn each round: the single-thread getdents floor (bench/getdents_floor.c),
 pellmora-scan --jobs 1 (each folder read when the walk comes to it), pellmora-scan with
 folders read ahead (its default), GNU find and fd -u. Prints, per command, the range and
-median of the seconds, files per second (entries the floor counts / median), the ratio
+median of the seconds, entries per second (entries the floor counts / median), the ratio
 to the floor of the same rounds, and the peak resident memory. Dropping caches needs
 root; without it only warm figures are taken.
 """
@@ -62,7 +62,7 @@ def commands(tree, scan, floor, fd):
 def table(title, times, memory, entries):
     floor = statistics.median(times["getdents floor (1 thread)"])
     print("\n| %-30s | %15s | %8s | %10s | %8s | %8s |"
-          % (title, "seconds (range)", "median", "files/s", "x floor", "peak MB"))
+          % (title, "seconds (range)", "median", "entries/s", "x floor", "peak MB"))
     print("|%s|%s|%s|%s|%s|%s|" % ("-" * 32, "-" * 17, "-" * 10, "-" * 12, "-" * 10, "-" * 10))
     for name, values in times.items():
         median = statistics.median(values)
