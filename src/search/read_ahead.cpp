@@ -116,6 +116,7 @@ ReadAhead::~ReadAhead() {
         const std::lock_guard guard(m_lock);
         m_cancelled = true;
         m_pending.clear();
+        m_urgent.clear();
     }
     m_workReady.notify_all();
     m_resume.notify_all();
@@ -208,14 +209,21 @@ void ReadAhead::finish(const std::shared_ptr<Node>& node) {
 void ReadAhead::work() {
     std::unique_lock guard(m_lock);
     for (;;) {
-        m_workReady.wait(guard, [this] { return m_cancelled || workAllowed(); });
+        m_workReady.wait(guard,
+                         [this] { return m_cancelled || !m_urgent.empty() || workAllowed(); });
         if (m_cancelled) return;
-        const Pending next = *m_pending.begin();
-        std::shared_ptr<Node> node = claim(next.parent, next.index);
-        node->ahead = true;
-        ++m_foldersAhead;
-        if (budgetSpent()) m_heldBack = true;
-        next.parent->claimed.push_back(node);
+        std::shared_ptr<Node> node;
+        if (!m_urgent.empty()) {
+            node = std::move(m_urgent.front());
+            m_urgent.pop_front();
+        } else {
+            const Pending next = *m_pending.begin();
+            node = claim(next.parent, next.index);
+            node->ahead = true;
+            ++m_foldersAhead;
+            if (budgetSpent()) m_heldBack = true;
+            next.parent->claimed.push_back(node);
+        }
         guard.unlock();
         // Past the budget a huge folder's read waits, unless the walk waits for it.
         readOn(*node, [&] {
@@ -260,7 +268,8 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::top(Folder folder, const std::strin
 }
 
 std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std::size_t index,
-                                                   const BatchRead& batchRead) {
+                                                   const BatchRead& batchRead,
+                                                   const Waiting& waiting) {
     const std::shared_ptr<Node>& parent = parentVisit.m_node;
     std::unique_lock guard(m_lock);
     // Claimed sub-folders the walk passed by (none, as it asks for every one in order).
@@ -272,10 +281,19 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
     if (!parent->claimed.empty() && parent->claimed.front()->index == index) {
         node = parent->claimed.front();
         parent->claimed.pop_front();
-    } else {
-        // No worker got to it yet: read here, as a walk without workers does. The walk
-        // caught up with its workers: the disk is slow, and more of them keep it busier.
-        if (!m_workers.empty()) addWorkers(1);
+    }
+    if (!node && !m_workers.empty()) {
+        // The walk caught up with its workers: the disk is slow, and more of them keep it
+        // busier. The next free one reads this folder first, while the walk waits with
+        // the window taking its input: read here, it would wait as long behind the others.
+        node = claim(parent, index);
+        node->wanted = true;
+        m_urgent.push_back(node);
+        addWorkers(1);
+        m_workReady.notify_one();
+    }
+    if (!node) {
+        // No worker yet: read here, as a walk without workers does.
         node = claim(parent, index);
         guard.unlock();
         const auto start = std::chrono::steady_clock::now();
@@ -293,7 +311,15 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
     if (!node->done) addWorkers(1);
     m_resume.notify_all(); // a worker held back by the budget may go on with it
     for (std::size_t shown = 0;;) {
-        m_progress.wait(guard, [&] { return node->done || node->batches > shown; });
+        // Many reads at once make each one wait longer for the disk: the window stays
+        // responsive meanwhile.
+        if (!m_progress.wait_for(guard, kWaitSlice,
+                                 [&] { return node->done || node->batches > shown; })) {
+            guard.unlock();
+            waiting();
+            guard.lock();
+            continue;
+        }
         const std::size_t batches = node->batches;
         if (batches > shown) {
             guard.unlock();
@@ -302,10 +328,12 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         }
         if (node->done && node->batches == shown) break;
     }
-    node->ahead = false;
-    --m_foldersAhead;
-    m_bytesAhead -= node->bytes;
-    budgetFreed();
+    if (node->ahead) {
+        node->ahead = false;
+        --m_foldersAhead;
+        m_bytesAhead -= node->bytes;
+        budgetFreed();
+    }
     return std::make_unique<Visit>(*this, std::move(node));
 }
 

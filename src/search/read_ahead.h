@@ -5,8 +5,10 @@
 // faster than one after another.
 #include "platform/folder.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,9 @@ public:
     // Called on the walk's thread once for every kFolderReadBatch entries of a folder it
     // waits for, as the folder's own read would, so the window dispatches the same way.
     using BatchRead = std::function<void()>;
+    // Called on the walk's thread every kWaitSlice it waits for a worker's read.
+    using Waiting = std::function<void()>;
+    static constexpr std::chrono::milliseconds kWaitSlice{10};
 
     // One folder as the walk takes it. While it lives, its sub-folders are read ahead.
     class Visit {
@@ -62,8 +67,8 @@ public:
                                const BatchRead& batchRead);
     // Sub-folder `index` of parent's entries, one the walk enters (walk_rules.h); the walk
     // asks for them in their order. Waits for a worker that reads it, or reads it here.
-    std::unique_ptr<Visit> child(const Visit& parent, std::size_t index,
-                                 const BatchRead& batchRead);
+    std::unique_ptr<Visit> child(const Visit& parent, std::size_t index, const BatchRead& batchRead,
+                                 const Waiting& waiting);
 
 private:
     // A folder's sub-folder not yet claimed by anyone: the next of parent's.
@@ -95,6 +100,7 @@ private:
     std::condition_variable m_resume;    // reads paused past the budget wait here
     std::condition_variable m_progress;  // the walk waits here
     std::set<Pending, WalkOrder> m_pending;
+    std::deque<std::shared_ptr<Node>> m_urgent; // claimed by the walk, read first
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
     int m_slowReads;         // reads the walk made itself that took long

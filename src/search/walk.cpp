@@ -147,12 +147,13 @@ void Walker::walkReadFolder(const std::string& folder, ReadAhead& ahead,
     searchFolder(folder, entries);
     PathBuffer path(folder);
     const auto batchRead = [this] { m_host.processPendingEvents(); };
+    const auto waiting = [this] { m_host.whileWaiting(); };
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
         if (!isWalkable(entries, i)) continue;
         const std::string sub = path.with(entries.name(i));
         m_host.setStatus(sub);
         if (sub.size() <= kMaxPath) {
-            const auto child = ahead.child(visit, i, batchRead);
+            const auto child = ahead.child(visit, i, batchRead, waiting);
             if (child->opened())
                 walkReadFolder(sub, ahead, *child);
             else
