@@ -4,7 +4,10 @@
 #include "fake_search_host.h"
 #include "search/walk.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace pellmora::test {
@@ -15,7 +18,11 @@ inline std::vector<std::string> walkLog(const std::string& root, std::size_t job
                                         std::size_t stopAfter = 0) {
     FakeSearchHost host;
     host.maskText = "*.tmp,*";
+    bool first = true;
     host.onEvents = [&](FakeSearchHost& h) {
+        // The workers get well ahead of the walk, as on a slow window, so that many
+        // listings wait to be taken in the walk's order.
+        if (std::exchange(first, false)) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (stopAfter != 0 && h.found.size() >= stopAfter) h.stop = true;
     };
     search::WalkOptions options;
