@@ -1,5 +1,6 @@
 // Figures of the real window, offscreen, in a throw-away HOME and settings hive:
 //   window_bench search TREE [RUNS]   Search click to handler return, longest gap
+//   window_bench search-cold TREE     one Search with no warm-up, for caches dropped before
 //   window_bench list [ENTRIES]       memory, scrolling, checking and Delete with a big list
 //   window_bench delete TREE          Search, then Delete all timed (removes TREE's junk)
 //   window_bench dispatch             what one dispatch costs with nothing pending
@@ -128,11 +129,14 @@ void timeClick(QPushButton* button, const char* name, GapMeter& gaps) {
     std::printf("%s_s %.4f\n%s_gap_ms %.2f\n", name, seconds, name, gaps.stopMs());
 }
 
-int benchSearch(TFTamrix& w, const std::string& tree, int runs) {
+// Cold: one Search with no warm-up before it, for a caller that dropped the caches.
+int benchSearch(TFTamrix& w, const std::string& tree, int runs, bool cold) {
     pointAt(w, tree);
     GapMeter gaps;
-    w.suiButton2->click(); // warm-up: caches and the list's first growth
-    settle();
+    if (!cold) {
+        w.suiButton2->click(); // warm-up: caches and the list's first growth
+        settle();
+    }
     for (int i = 0; i < runs; ++i) {
         timeClick(w.suiButton2, "search", gaps);
         settle();
@@ -244,7 +248,9 @@ int main(int argc, char** argv) {
     prepare(w);
     if (args[0] == "search" && args.size() >= 2)
         return benchSearch(w, std::filesystem::absolute(args[1]),
-                           args.size() > 2 ? std::stoi(args[2]) : 3);
+                           args.size() > 2 ? std::stoi(args[2]) : 3, false);
+    if (args[0] == "search-cold" && args.size() == 2)
+        return benchSearch(w, std::filesystem::absolute(args[1]), 1, true);
     if (args[0] == "dispatch") return benchDispatch();
     if (args[0] == "list")
         return benchList(w, sandbox.root(), args.size() > 1 ? std::stoul(args[1]) : 1000000);

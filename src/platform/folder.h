@@ -1,9 +1,10 @@
 #pragma once
 // An open folder and one read of its entries. The walk opens each sub-folder relative to
 // its parent, so nothing that moves the process's current directory meanwhile can derail
-// a walk. A walk holds a bounded number of system handles however deep it goes: a folder
-// whose handle was given up is opened again, name by name from its nearest held
-// ancestor, when it is next used, and only if it is still the same folder.
+// a walk. The folders of one walk may be opened and read on several threads at once, as
+// long as each Folder is used by one thread at a time. A walk holds a bounded number of system
+// handles however deep it goes: a folder whose handle was given up is opened again, name by name
+// from its nearest held ancestor, when it is next used, and only if it is still the same folder.
 #include "platform/result.h"
 
 #include <cstdint>
@@ -35,6 +36,9 @@ public:
     }
     std::uint8_t flags(std::size_t i) const { return m_items[i].flags; }
     bool has(std::size_t i, std::uint8_t flag) const { return (m_items[i].flags & flag) != 0; }
+
+    // What the listing holds in memory, roughly.
+    std::size_t bytes() const { return m_names.capacity() + m_items.capacity() * sizeof(Item); }
 
     void clear() {
         m_names.clear();
@@ -77,8 +81,9 @@ public:
     // Reads every entry once. An error part-way keeps what was read before it and
     // reports the system's reason. betweenBatches, when set, is called after every
     // kFolderReadBatch entries, so a window can take its input while a huge folder is
-    // listed; a smaller folder is read without a call.
-    Status read(FolderEntries& out, const std::function<void()>& betweenBatches = {}) const;
+    // listed; a smaller folder is read without a call. When it answers false the read
+    // ends there, keeping what it has: the rest is no longer wanted.
+    Status read(FolderEntries& out, const std::function<bool()>& betweenBatches = {}) const;
 
     Folder(Folder&&) noexcept;
     Folder& operator=(Folder&&) noexcept;
@@ -90,6 +95,10 @@ private:
     explicit Folder(std::unique_ptr<Native> native);
     std::unique_ptr<Native> m_native;
 };
+
+// How many threads may open and read one walk's folders at once: each holds handles, and
+// the walk's handles stay within what it may hold.
+std::size_t folderReadersLimit();
 
 // Joins a folder and a name with exactly one separator, also at a volume root.
 std::string joinPath(std::string_view folder, std::string_view name);

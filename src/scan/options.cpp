@@ -1,10 +1,20 @@
 #include "scan/options.h"
 
+#include <charconv>
+
 namespace pellmora::scan {
 
 namespace {
 
 ParsedArguments failure(std::string message) { return {std::nullopt, std::move(message)}; }
+
+// A count of one or more, in decimal digits only.
+std::optional<std::size_t> parseJobs(std::string_view text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value == 0) return std::nullopt;
+    return value;
+}
 
 } // namespace
 
@@ -22,6 +32,18 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             options.masks = args[++i];
         } else if (arg.starts_with("--masks=")) {
             options.masks = arg.substr(8);
+        } else if (arg == "--jobs" || arg == "-j" || arg.starts_with("--jobs=")) {
+            std::string_view value;
+            if (arg.starts_with("--jobs=")) {
+                value = arg.substr(7);
+            } else if (i + 1 == args.size()) {
+                return failure(std::string(arg) + " needs a value");
+            } else {
+                value = args[++i];
+            }
+            const auto jobs = parseJobs(value);
+            if (!jobs) return failure("--jobs needs a count of one or more");
+            options.jobs = *jobs;
         } else if (arg == "--no-builtin") {
             options.builtinMasks = false;
         } else if (arg == "--all-volumes") {
@@ -58,6 +80,9 @@ std::string_view usageText() {
            "  --masks TEXT    the typed masks, comma-separated (default \"*.tmp,*.~*\")\n"
            "  --no-builtin    leave every built-in mask unchecked (default: all but *.log)\n"
            "  --all-volumes   search the root of every volume, each without leaving it\n"
+           "  -j, --jobs N    read folders ahead on N threads; 1 reads each folder when the\n"
+           "                  search comes to it (default: chosen for the machine); the\n"
+           "                  output is the same\n"
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"

@@ -21,6 +21,7 @@ struct ScanOptions {
     bool version = false;
     bool cleanupScript = false;       // print the script Clear system writes, and run nothing
     bool printMasks = false;          // print the masks the search would run, and search nothing
+    std::size_t jobs = 0;             // threads reading folders ahead: 0 chooses, 1 none
     std::vector<std::string> folders; // none: the current folder
 };
 

@@ -111,10 +111,12 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     PathList found;
     ConsoleSearchHost searchHost(options.masks, options.builtinMasks, output, progress,
                                  options.deleteFiles ? &found : nullptr);
+    search::WalkOptions walk;
+    walk.jobs = options.jobs;
     if (options.allVolumes) {
-        search::WalkVolumes(searchHost, roots);
+        search::WalkVolumes(searchHost, roots, walk);
     } else {
-        for (const std::string& root : roots) search::WalkFolder(searchHost, root);
+        for (const std::string& root : roots) search::WalkFolder(searchHost, root, walk);
     }
     progress.clear();
 

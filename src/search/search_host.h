@@ -18,6 +18,10 @@ public:
     virtual void appendFound(std::string_view path) = 0;
     // Dispatches every queued window event; nested commands run inside it.
     virtual void processPendingEvents() = 0;
+    // The walk waits for a folder that worker threads are reading: the window takes its
+    // input meanwhile, as it would between a huge folder's batches. When and how often
+    // depends on the disk, so it is a call of its own, outside the walk's set sequence.
+    virtual void whileWaiting() { processPendingEvents(); }
     // A folder of the walk that could not be opened or read, and the system's reason. The
     // walk goes on without it (or with what was read of it).
     virtual void folderError(std::string_view path, std::string_view reason) {

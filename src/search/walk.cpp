@@ -1,19 +1,17 @@
 #include "search/walk.h"
 
 #include "search/mask.h"
+#include "search/read_ahead.h"
 #include "search/split_string.h"
+#include "search/walk_rules.h"
 
-#include <climits>
+#include <algorithm>
 
 namespace pellmora::search {
 
 namespace {
 
 using platform::FolderEntries;
-
-// A folder whose path would pass the system's path limit is not entered, which also
-// bounds the depth of the walk.
-constexpr std::size_t kMaxPath = PATH_MAX - 1;
 
 // The compiled masks of the last folder pass, by position: a pass whose mask texts are
 // the same as before reuses them. The texts themselves are read afresh in every pass.
@@ -57,6 +55,7 @@ public:
     Walker(SearchHost& host, const WalkOptions& options) : m_host(host), m_options(options) {}
     void searchFolder(const std::string& folder, const FolderEntries& entries);
     void walkOpenFolder(const std::string& folder, const platform::Folder& dir);
+    void walkReadFolder(const std::string& folder, ReadAhead& ahead, const ReadAhead::Visit& visit);
     void reportError(const std::string& path, const platform::SystemError& error);
 
 private:
@@ -109,12 +108,6 @@ void Walker::searchFolder(const std::string& folder, const FolderEntries& entrie
     }
 }
 
-bool isWalkable(const FolderEntries& entries, std::size_t i) {
-    constexpr std::uint8_t skipped =
-        platform::kHidden | platform::kSystem | platform::kVolumeLabel | platform::kReparse;
-    return entries.has(i, platform::kDirectory) && (entries.flags(i) & skipped) == 0;
-}
-
 void Walker::reportError(const std::string& path, const platform::SystemError& error) {
     if (error.hasReason()) m_host.folderError(path, error.message());
 }
@@ -123,8 +116,11 @@ void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& d
     FolderEntries entries;
     // What was read before an error is still searched. A huge folder's listing takes long
     // enough under some systems that the window dispatches between its batches.
-    if (auto read = dir.read(entries, [this] { m_host.processPendingEvents(); }); !read)
-        reportError(folder, read.error());
+    const auto betweenBatches = [this] {
+        m_host.processPendingEvents();
+        return true;
+    };
+    if (auto read = dir.read(entries, betweenBatches); !read) reportError(folder, read.error());
     searchFolder(folder, entries);
     PathBuffer path(folder);
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
@@ -142,6 +138,32 @@ void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& d
     }
 }
 
+// The same steps as walkOpenFolder, in the same order, over folders the read-ahead opens
+// and reads. The dispatches its read would make come when the walk takes the folder.
+void Walker::walkReadFolder(const std::string& folder, ReadAhead& ahead,
+                            const ReadAhead::Visit& visit) {
+    if (!visit.read()) reportError(folder, visit.read().error());
+    const FolderEntries& entries = visit.entries();
+    searchFolder(folder, entries);
+    PathBuffer path(folder);
+    const auto batchRead = [this] { m_host.processPendingEvents(); };
+    const auto waiting = [this] { m_host.whileWaiting(); };
+    for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
+        if (!isWalkable(entries, i)) continue;
+        const std::string sub = path.with(entries.name(i));
+        m_host.setStatus(sub);
+        if (sub.size() <= kMaxPath) {
+            const auto child = ahead.child(visit, i, batchRead, waiting);
+            if (child->opened())
+                walkReadFolder(sub, ahead, *child);
+            else
+                reportError(sub, child->opened().error());
+        }
+        if (m_host.stopRequested()) break;
+        m_host.processPendingEvents();
+    }
+}
+
 } // namespace
 
 bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& options) {
@@ -151,12 +173,24 @@ bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& 
         walker.reportError(folder, dir.error());
         return false;
     }
-    walker.walkOpenFolder(folder, *dir);
+    const std::size_t jobs = options.jobs == 0 ? defaultReadAheadWorkers() : options.jobs;
+    if (jobs <= 1) {
+        walker.walkOpenFolder(folder, *dir);
+        return true;
+    }
+    // Workers read for the walk; the walk's thread reads only what none got to yet.
+    ReadAhead ahead(std::min(jobs, platform::folderReadersLimit()), options.stayOnVolume,
+                    options.jobs == 0);
+    const auto top = ahead.top(std::move(*dir), folder, [&host] { host.processPendingEvents(); });
+    walker.walkReadFolder(folder, ahead, *top);
     return true;
 }
 
-void WalkVolumes(SearchHost& host, const std::vector<std::string>& roots) {
-    for (const std::string& root : roots) WalkFolder(host, root, WalkOptions{true});
+void WalkVolumes(SearchHost& host, const std::vector<std::string>& roots,
+                 const WalkOptions& options) {
+    WalkOptions onVolume = options;
+    onVolume.stayOnVolume = true;
+    for (const std::string& root : roots) WalkFolder(host, root, onVolume);
 }
 
 } // namespace pellmora::search

@@ -3,6 +3,7 @@
 #include "platform/folder.h"
 #include "search/search_host.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@ namespace pellmora::search {
 
 struct WalkOptions {
     bool stayOnVolume = false; // Search all never leaves the volume it walks
+    // Threads that read folders ahead of the walk: 0 chooses, 1 reads each folder on the
+    // walk's own thread when it comes to it. Every count gives the same sequence.
+    std::size_t jobs = 0;
 };
 
-// Walks folder and every folder below it that can be entered, depth first. Hidden
+// Walks folder and every folder below it that can be entered, depth first, a folder's
+// files before its sub-folders, each in the order its listing gives. Hidden
 // sub-folders are never entered and symbolic links never followed. A folder that can't be
 // opened or read is reported to the host's folderError with the system's reason (one
 // never entered on purpose, such as a pseudo file system, is not). False when folder
@@ -25,6 +30,7 @@ namespace pellmora::search {
 
 // Search all: walks each volume root in order without leaving its volume. Stop is not
 // tested between volumes, so each later root still gets its folder pass.
-void WalkVolumes(SearchHost& host, const std::vector<std::string>& roots);
+void WalkVolumes(SearchHost& host, const std::vector<std::string>& roots,
+                 const WalkOptions& options = {});
 
 } // namespace pellmora::search

@@ -16,6 +16,7 @@ public:
     std::vector<std::string> log; // "status X", "append X", "events", "folderError X"
     std::vector<std::string> found;
     std::vector<std::pair<std::string, std::string>> folderErrors; // path, reason
+    std::size_t waits = 0; // dispatches while the walk waited for a worker's read
     // Runs inside every dispatch of pending events, as a nested command would.
     std::function<void(FakeSearchHost&)> onEvents;
 
@@ -32,6 +33,11 @@ public:
     void folderError(std::string_view path, std::string_view reason) override {
         log.push_back("folderError " + std::string(path));
         folderErrors.emplace_back(path, reason);
+    }
+    // Recorded apart: how often the walk waits for a worker's read depends on the disk.
+    void whileWaiting() override {
+        ++waits;
+        if (onEvents) onEvents(*this);
     }
     void processPendingEvents() override {
         log.push_back("events");

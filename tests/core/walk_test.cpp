@@ -225,7 +225,11 @@ TEST(WalkFolder, FolderRemovedDuringTheWalkIsSkippedAndSiblingsStillWalked) {
         }
         std::filesystem::remove_all(tree.path(removed));
     };
-    ASSERT_TRUE(WalkFolder(host, tree.root()));
+    // Each folder read when the walk comes to it: one read ahead may show the folder as it
+    // was when it was read.
+    WalkOptions readWhenEntered;
+    readWhenEntered.jobs = 1;
+    ASSERT_TRUE(WalkFolder(host, tree.root(), readWhenEntered));
     ASSERT_FALSE(removed.empty());
     EXPECT_EQ(host.found.size(), 2u);
     EXPECT_EQ(std::count(host.found.begin(), host.found.end(), tree.path(removed + "/x.tmp")), 0);

@@ -332,19 +332,34 @@ TEST_P(WalkOpens, AFolderSwappedForALinkAfterTheListingIsNotEntered) {
     TempTree tree, outside;
     tree.make({"sub/own.tmp"});
     outside.make({"secret.tmp"});
-    const auto walk = [&] {
-        FakeSearchHost host;
+    const auto walkWith = [&](std::size_t jobs, FakeSearchHost& host) {
         host.maskText = "*.tmp";
         host.onEvents = [&](FakeSearchHost&) {
             if (std::filesystem::exists(tree.path(".moved"))) return;
             std::filesystem::rename(tree.path("sub"), tree.path(".moved"));
             std::filesystem::create_directory_symlink(outside.root(), tree.path("sub"));
         };
-        ASSERT_TRUE(WalkFolder(host, tree.root()));
+        WalkOptions options;
+        options.jobs = jobs;
+        EXPECT_TRUE(WalkFolder(host, tree.root(), options));
         EXPECT_TRUE(std::filesystem::is_symlink(tree.path("sub")));
+        std::filesystem::remove(tree.path("sub"));
+        std::filesystem::rename(tree.path(".moved"), tree.path("sub"));
+    };
+    const auto walk = [&] {
+        // Each folder read when the walk comes to it: the link is met and refused.
+        FakeSearchHost host;
+        walkWith(1, host);
         EXPECT_EQ(host.found, std::vector<std::string>{});
         ASSERT_EQ(host.folderErrors.size(), 1u);
         EXPECT_EQ(host.folderErrors[0].first, tree.path("sub"));
+        // Read ahead, the folder may have been read before the swap: then it is listed
+        // as it was. Never is the link's target.
+        FakeSearchHost ahead;
+        walkWith(8, ahead);
+        const std::vector<std::string> asItWas{tree.path("sub/own.tmp")};
+        EXPECT_TRUE(ahead.found.empty() ? ahead.folderErrors.size() == 1
+                                        : ahead.found == asItWas && ahead.folderErrors.empty());
     };
     if (GetParam() == Openat2::Used) return walk();
     const std::string outcome = test::runInChild(test::refuseOpenat2, walk);

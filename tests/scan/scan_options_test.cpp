@@ -21,7 +21,7 @@ TEST(ScanOptions, ArgumentTable) {
         {{},
          [](const ScanOptions& o) {
              return o.masks == "*.tmp,*.~*" && o.builtinMasks && !o.allVolumes &&
-                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && !o.verbose && !o.printMasks && o.folders.empty();
+                    !o.nulTerminated && !o.deleteFiles && !o.cleanupScript && !o.verbose && !o.printMasks && o.jobs == 0 && o.folders.empty();
          },
          "defaults: the start-up masks, the current folder"},
         {{"--masks", "*.bak,"},
@@ -65,7 +65,17 @@ TEST(ScanOptions, ArgumentTable) {
         {{"--print-masks", "--no-builtin"},
          [](const ScanOptions& o) { return o.printMasks && !o.builtinMasks; },
          "--print-masks"},
+        {{"--jobs", "1"}, [](const ScanOptions& o) { return o.jobs == 1; }, "--jobs N"},
+        {{"-j", "12", "a"},
+         [](const ScanOptions& o) { return o.jobs == 12 && o.folders == std::vector<std::string>{"a"}; },
+         "-j N takes its value, not a folder"},
+        {{"--jobs=3"}, [](const ScanOptions& o) { return o.jobs == 3; }, "--jobs=N"},
         {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
+        {{"--jobs"}, nullptr, "--jobs without its value"},
+        {{"--jobs", "0"}, nullptr, "no thread at all"},
+        {{"--jobs=-2"}, nullptr, "a negative count"},
+        {{"--jobs", "4x"}, nullptr, "a count with more after it"},
+        {{"--jobs="}, nullptr, "an empty count"},
         {{"--masks"}, nullptr, "--masks without its value"},
         {{"--frobnicate"}, nullptr, "unknown long option"},
         {{"-x"}, nullptr, "unknown short option"},

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -30,8 +31,12 @@ std::size_t heldHandleLimit() {
 struct Node;
 
 // The open handles of one walk's folders, shallowest first. Past the limit one is given
-// up; that folder is opened again from its nearest held ancestor when it is needed.
+// up; that folder is opened again from its nearest held ancestor when it is needed. The
+// folders of a walk are opened and read on several threads: the lock guards every
+// handle, and a handle in use (pinned) is never given up, so its number can't be closed
+// and reused for another folder under a call that is using it.
 struct HandlePool {
+    std::mutex lock;
     std::size_t limit = heldHandleLimit();
     std::vector<Node*> held;
 
@@ -42,6 +47,7 @@ struct HandlePool {
 // One folder of a walk: its handle while held, and how to find it again when not.
 struct Node {
     int fd = -1;
+    int pins = 0; // calls using fd right now
     dev_t device = 0;
     ino_t inode = 0; // recorded when the handle is given up
     std::size_t depth = 0;
@@ -50,10 +56,12 @@ struct Node {
     std::shared_ptr<HandlePool> pool;
 
     ~Node() {
-        if (fd >= 0) {
-            ::close(fd);
-            pool->forget(*this);
-        }
+        // Under the lock: until forgotten, another thread may give this handle up. The
+        // parent (and its lock-taking destructor) goes after this body, unlocked.
+        const std::lock_guard guard(pool->lock);
+        if (fd < 0) return;
+        ::close(fd);
+        pool->forget(*this);
     }
     void giveUp() {
         struct stat st {};
@@ -66,19 +74,22 @@ struct Node {
 
 // Gives up the handle whose loss leaves the smallest stretch of folders without one, so
 // the held folders thin out towards the top of the walk and a re-open stays short. The
-// top folder, the newest and the folder it was opened from are always kept.
+// top folder, the newest, the folder it was opened from and every pinned one are kept.
 void HandlePool::hold(Node& node) {
     held.push_back(&node);
     if (held.size() <= limit) return;
     std::size_t victim = 0, smallest = 0;
     for (std::size_t j = 1; j + 1 < held.size(); ++j) {
-        if (!held[j]->parent || held[j] == node.parent.get()) continue;
-        const std::size_t gap = held[j + 1]->depth - held[j - 1]->depth;
+        if (!held[j]->parent || held[j] == node.parent.get() || held[j]->pins > 0) continue;
+        const std::size_t low = std::min(held[j - 1]->depth, held[j + 1]->depth);
+        const std::size_t high = std::max(held[j - 1]->depth, held[j + 1]->depth);
+        const std::size_t gap = high - low;
         if (victim == 0 || gap < smallest) victim = j, smallest = gap;
     }
     if (victim != 0) held[victim]->giveUp();
 }
 
+// Called with the pool's lock held.
 std::shared_ptr<Node> makeNode(int fd, dev_t device, std::shared_ptr<Node> parent,
                                std::string_view name) {
     auto node = std::make_shared<Node>();
@@ -98,7 +109,8 @@ std::shared_ptr<Node> makeNode(int fd, dev_t device, std::shared_ptr<Node> paren
 
 // Opens a folder whose handle was given up again, one name at a time from its nearest
 // held ancestor, never through a symbolic link. Each folder must still be the one the
-// walk entered; -1 (and errno set) when one is gone or was replaced.
+// walk entered; -1 (and errno set) when one is gone or was replaced. Called with the
+// pool's lock held.
 int reopen(Node& node) {
     std::vector<Node*> chain;
     for (Node* n = &node; n->fd < 0; n = n->parent.get()) {
@@ -125,7 +137,35 @@ int reopen(Node& node) {
     return node.fd;
 }
 
-int handleOf(Node& node) { return node.fd >= 0 ? node.fd : reopen(node); }
+// A folder's handle, opened again if it was given up, and kept from being given up while
+// this lives.
+class PinnedHandle {
+public:
+    explicit PinnedHandle(Node& node) : m_node(node) {
+        const std::lock_guard guard(node.pool->lock);
+        m_fd = node.fd >= 0 ? node.fd : reopen(node);
+        if (m_fd >= 0) ++node.pins;
+    }
+    ~PinnedHandle() {
+        if (m_fd < 0) return;
+        const std::lock_guard guard(m_node.pool->lock);
+        --m_node.pins;
+    }
+    PinnedHandle(const PinnedHandle&) = delete;
+    PinnedHandle& operator=(const PinnedHandle&) = delete;
+    int fd() const { return m_fd; } // -1 (errno set) when the folder can't be had again
+
+private:
+    Node& m_node;
+    int m_fd;
+};
+
+std::shared_ptr<Node> lockedMakeNode(int fd, dev_t device, const std::shared_ptr<Node>& parent,
+                                     std::string_view name) {
+    if (!parent) return makeNode(fd, device, nullptr, name);
+    const std::lock_guard guard(parent->pool->lock);
+    return makeNode(fd, device, parent, name);
+}
 
 // Takes ownership of fd, -1 (with errno) when the open failed. A folder on a pseudo file
 // system is never entered: that fails with no reason.
@@ -143,7 +183,7 @@ Result<std::shared_ptr<Node>> adopt(int fd, std::shared_ptr<Node> parent, std::s
         ::close(fd);
         return SystemError{};
     }
-    return makeNode(fd, st.st_dev, std::move(parent), name);
+    return lockedMakeNode(fd, st.st_dev, parent, name);
 }
 
 constexpr int kMountPoint = -2;  // the name is where another file system is mounted
@@ -200,7 +240,8 @@ Result<Folder> Folder::open(const std::string& path) {
 
 Result<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const {
     const std::shared_ptr<Node>& self = m_native->node;
-    const int parentFd = handleOf(*self);
+    const PinnedHandle pinned(*self);
+    const int parentFd = pinned.fd();
     if (parentFd < 0) return lastSystemError();
     const std::string child(name);
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -208,7 +249,7 @@ Result<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const
     // nothing else needs asking.
     std::shared_ptr<Node> node;
     if (const int fd = openOnSameMount(parentFd, child.c_str(), flags); fd >= 0) {
-        node = makeNode(fd, self->device, self, child);
+        node = lockedMakeNode(fd, self->device, self, child);
     } else if (fd != kMountPoint && fd != kUnsupported) {
         return lastSystemError();
     } else {
@@ -219,9 +260,10 @@ Result<Folder> Folder::openChild(std::string_view name, bool stayOnVolume) const
     return Folder(std::make_unique<Native>(Native{std::move(node)}));
 }
 
-Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatches) const {
+Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatches) const {
     out.clear();
-    const int fd = handleOf(*m_native->node);
+    const PinnedHandle pinned(*m_native->node);
+    const int fd = pinned.fd();
     if (fd < 0) return lastSystemError();
     if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return lastSystemError();
     m_native->readBefore = true;
@@ -239,11 +281,14 @@ Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatc
             out.add(name, entryFlags(fd, name, entry->d_type));
             if (++inBatch == kFolderReadBatch && betweenBatches) {
                 inBatch = 0;
-                betweenBatches();
+                if (!betweenBatches()) return {};
             }
         }
     }
 }
+
+// Each reader pins at most two handles at once; they must leave room for the walk's own.
+std::size_t folderReadersLimit() { return std::max<std::size_t>(1, heldHandleLimit() / 2); }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path;

@@ -77,7 +77,7 @@ Result<Folder> Folder::openChild(std::string_view name, bool) const {
     return Folder(adopt(std::move(*handle)));
 }
 
-Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatches) const {
+Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatches) const {
     out.clear();
     m_native->listedFolders.clear();
     alignas(FILE_ID_BOTH_DIR_INFO) std::byte buffer[64 * 1024];
@@ -102,7 +102,7 @@ Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatc
                 out.add(utf8, entryFlags(attributes));
                 if (++inBatch == kFolderReadBatch && betweenBatches) {
                     inBatch = 0;
-                    betweenBatches();
+                    if (!betweenBatches()) return {};
                 }
             }
             if (entry->NextEntryOffset == 0) break;
@@ -110,6 +110,9 @@ Status Folder::read(FolderEntries& out, const std::function<void()>& betweenBatc
         }
     }
 }
+
+// A folder's handle is one of millions a process may hold.
+std::size_t folderReadersLimit() { return 64; }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path;

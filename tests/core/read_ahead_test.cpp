@@ -1,0 +1,90 @@
+// Folders read ahead on worker threads give exactly the sequence of the walk that reads
+// each folder when it comes to it (jobs 1), on every platform, whatever the tree's shape.
+#include "platform/folder.h"
+#include "search/walk.h"
+#include "test_tree.h"
+#include "walk_log.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace pellmora::search {
+namespace {
+
+using test::TempTree;
+using test::walkLog;
+
+struct Shape {
+    const char* name;
+    std::function<void(const TempTree&)> make;
+};
+
+std::string numbered(const char* stem, std::size_t i) { return stem + std::to_string(i); }
+
+// Each level: a file, an empty side folder and the folder the chain goes on in.
+void deepChain(const TempTree& tree, int levels) {
+    std::string level;
+    for (int i = 0; i < levels; ++i) {
+        tree.make({level + "f.tmp", level + "e/"});
+        level += "s/";
+    }
+}
+
+void bushy(const TempTree& tree, const std::string& folder, int depth) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string sub = folder + numbered("b", i) + "/";
+        tree.make({sub + numbered("x", i) + ".tmp", sub + "keep.txt"});
+        if (depth > 0) bushy(tree, sub, depth - 1);
+    }
+}
+
+// clang-format off
+const Shape kShapes[] = {
+    {"empty", [](const TempTree&) {}},
+    {"deep", [](const TempTree& t) { deepChain(t, 60); }},
+    {"wide", [](const TempTree& t) {
+         for (std::size_t i = 0; i < 1500; ++i) t.make({numbered("w", i) + "/a.tmp"});
+     }},
+    {"bushy", [](const TempTree& t) { bushy(t, "", 3); }},
+    {"empty folders", [](const TempTree& t) {
+         for (std::size_t i = 0; i < 100; ++i) t.make({numbered("e", i) + "/in/"});
+     }},
+    {"hidden folders", [](const TempTree& t) {
+         t.make({".hidden/no.tmp", ".hidden/deeper/no.tmp", "open/.h.tmp", "open/.inner/no.tmp",
+                 "after/x.tmp"});
+         for (const char* hidden : {".hidden", "open/.h.tmp", "open/.inner"}) t.hide(hidden);
+     }},
+    {"huge folders among small ones", [](const TempTree& t) {
+         t.make({"a/small.tmp", "c/small.tmp"});
+         for (std::size_t i = 0; i < 2 * platform::kFolderReadBatch + 7; ++i)
+             t.makeFile("b/" + numbered("f", i) + ".tmp");
+         for (std::size_t i = 0; i < platform::kFolderReadBatch; ++i) t.make({"d/" + numbered("s", i) + "/"});
+     }},
+};
+// clang-format on
+
+class ReadAheadShapes : public ::testing::TestWithParam<Shape> {};
+
+INSTANTIATE_TEST_SUITE_P(WalkFolder, ReadAheadShapes, ::testing::ValuesIn(kShapes),
+                         [](const auto& instance) {
+                             std::string name = instance.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_P(ReadAheadShapes, EveryJobCountGivesTheSequenceOfTheWalkWithoutWorkers) {
+    TempTree tree;
+    GetParam().make(tree);
+    const auto reference = walkLog(tree.root(), 1);
+    for (std::size_t jobs : {2, 16})
+        EXPECT_EQ(walkLog(tree.root(), jobs), reference) << jobs << " jobs";
+    EXPECT_EQ(walkLog(tree.root(), 0), reference) << "jobs chosen";
+    // A Stop part-way, at the same hit, ends both at the same point.
+    for (std::size_t stopAfter : {1, 7, 100})
+        EXPECT_EQ(walkLog(tree.root(), 8, stopAfter), walkLog(tree.root(), 1, stopAfter))
+            << "stopped at hit " << stopAfter;
+}
+
+} // namespace
+} // namespace pellmora::search
