@@ -36,7 +36,7 @@ sys.path.insert(0, HERE)
 from programs import in_prefix, wine_loader  # noqa: E402
 from wm_ping import PingProbe  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
-from xvfb_search import main_thread_ns, main_window, timed_find, wait_idle  # noqa: E402
+from xvfb_search import main_thread_ns, main_window, timed, wait_idle  # noqa: E402
 
 SEARCH = (313, 55)  # the Search button, in window coordinates
 
@@ -157,7 +157,7 @@ def measure(args, scratch):
         try:
             window.search()  # warm-up: caches and the list's first growth
             for _ in range(args.runs):
-                print("find_s %.4f\nfind_cpu_s %.4f" % timed_find(args.tree), flush=True)
+                print("find_s %.4f\nfind_cpu_s %.4f" % timed(["find", args.tree]), flush=True)
                 for name, value in window.search().items():
                     print("%s %.4f" % (name, value), flush=True)
         finally:

@@ -2,7 +2,7 @@
 """Times the window as users run it: the program with its product pane, on a virtual X
 server with a window manager, Search clicked with xdotool.
 
-  bench/xvfb_search.py PELLMORA TREE [--runs N] [--user NAME]
+  bench/xvfb_search.py PELLMORA TREE [--runs N] [--user NAME] [--scan PELLMORA_SCAN] [--cold]
 
 Starts PELLMORA in TREE (the folder picker starts in the current folder) with HOME, the
 XDG folders and the settings hive in a scratch folder, under Xvfb and openbox. A Search
@@ -13,7 +13,10 @@ as NAME (default nobody), as a user does: Chromium's renderer runs only in its s
 Prints "name value" lines, one each per run: search_s (click to idle), search_cpu_s (the
 main thread's processor time meanwhile), search_all_cpu_s (that of all the program's
 processes and threads, the renderer's included), find_s and find_cpu_s (its processor time);
-on a machine others load, the processor times tell more than the wall times.
+on a machine others load, the processor times tell more than the wall times. With --scan,
+each round also times `PELLMORA_SCAN TREE` (scan_s), the same walk without the window. With
+--cold (root only), the page cache is dropped before each timed program, so every folder
+comes from the disk: the wait a user has at the first search of the day.
 """
 import argparse
 import os
@@ -58,9 +61,17 @@ def session_cpu_s(session):
     return total / os.sysconf("SC_CLK_TCK")
 
 
-def wait_idle(pid, since, timeout=600):
+def drop_caches():
+    """Every folder and file read next comes from the disk."""
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+
+
+def wait_idle(pid, since, timeout=600, quiet=QUIET_S):
     """Seconds from `since` to the end of the main thread's last busy stretch, and the
-    processor time it used meanwhile."""
+    processor time it used meanwhile. Cold, the walk may wait a while for a disk read between
+    busy stretches: a longer quiet time tells that from the end."""
     start_ns, last_ns = main_thread_ns(pid)
     last_t = busy_end = time.perf_counter()
     deadline = since + timeout
@@ -72,7 +83,7 @@ def wait_idle(pid, since, timeout=600):
         if ns - last_ns >= 0.5 * (now - last_t) * 1e9:
             busy_end = now
         last_t, last_ns = now, ns
-        if now - busy_end >= QUIET_S:
+        if now - busy_end >= quiet:
             return busy_end - since, (ran - start_ns) / 1e9
         if now > deadline:
             raise RuntimeError("the window stayed busy for %d s" % timeout)
@@ -109,12 +120,14 @@ class Program:
     def _find(self):
         return main_window(self.x, self.process, "pellmora", "Pellmora")
 
-    def search(self):
+    def search(self, cold=False):
         left, top, _, _ = self.x.geometry(self.id)
         self.x.xdotool("mousemove", left + SEARCH[0], top + SEARCH[1])
+        if cold:
+            drop_caches()
         start, start_all = time.perf_counter(), session_cpu_s(self.process.pid)
         self.x.xdotool("click", 1)
-        seconds, cpu = wait_idle(self.process.pid, start)
+        seconds, cpu = wait_idle(self.process.pid, start, quiet=1.5 if cold else QUIET_S)
         self.all_cpu = session_cpu_s(self.process.pid) - start_all
         self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
         wait_idle(self.process.pid, time.perf_counter())
@@ -125,14 +138,15 @@ class Program:
         self.log.close()
 
 
-def timed_find(tree):
-    """Wall and processor seconds of a bare find."""
+def timed(command, cold=False):
+    """Wall and processor seconds of a command whose output goes nowhere."""
+    if cold:
+        drop_caches()
     start = time.perf_counter()
-    find = subprocess.Popen(["find", tree], stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(find.pid, 0)
-    find.returncode = os.waitstatus_to_exitcode(status)
-    if find.returncode != 0:
-        raise RuntimeError("find failed")
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError("%s failed" % command[0])
     return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
 
 
@@ -142,7 +156,11 @@ def main():
     parser.add_argument("tree")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--user", default="nobody", help="who runs the program when run as root")
+    parser.add_argument("--scan", help="pellmora-scan, timed over the same tree in each round")
+    parser.add_argument("--cold", action="store_true", help="drop the page cache before each timed program")
     args = parser.parse_args()
+    if args.cold and os.geteuid() != 0:
+        parser.error("--cold drops the page cache: run as root")
     user = pwd.getpwnam(args.user) if os.geteuid() == 0 else None
     scratch = tempfile.mkdtemp(prefix="pellmora-xbench-")
     os.chmod(scratch, 0o755)
@@ -153,8 +171,10 @@ def main():
                           os.path.join(scratch, "run"), user)
         program.search()  # warm-up: caches and the list's first growth
         for _ in range(args.runs):
-            print("find_s %.4f\nfind_cpu_s %.4f" % timed_find(args.tree), flush=True)
-            seconds, cpu = program.search()
+            print("find_s %.4f\nfind_cpu_s %.4f" % timed(["find", args.tree], args.cold), flush=True)
+            if args.scan:
+                print("scan_s %.4f" % timed([args.scan, args.tree], args.cold)[0], flush=True)
+            seconds, cpu = program.search(args.cold)
             print("search_s %.4f\nsearch_cpu_s %.4f\nsearch_all_cpu_s %.4f" % (seconds, cpu, program.all_cpu),
                   flush=True)
     finally:
