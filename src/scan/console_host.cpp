@@ -61,9 +61,10 @@ void ConsoleSearchHost::setStatus(std::string_view text) {
     if (m_progress.enabled()) m_status.assign(text);
 }
 
-void ConsoleSearchHost::appendFound(std::string_view path) {
+void ConsoleSearchHost::appendListed(std::string_view path,
+                                     const platform::FileIdentity& identity) {
     m_output.line(path);
-    if (m_keep) m_keep->append(path);
+    if (m_keep) m_keep->append(path, identity);
     ++m_found;
 }
 
@@ -92,6 +93,13 @@ bool ConsoleRemovalHost::foundChecked(std::size_t index) {
 void ConsoleRemovalHost::processPendingEvents() {
     ++m_handled;
     if (m_progress.enabled()) m_progress.tick(m_handled, "handled", {});
+}
+
+void ConsoleRemovalHost::appendScratch(std::string_view text) {
+    if (m_lastRead < m_found.size() && m_found.at(m_lastRead) == text)
+        m_scratch.appendShared(m_found, m_lastRead);
+    else
+        m_scratch.append(text);
 }
 
 } // namespace pellmora::scan

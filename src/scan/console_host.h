@@ -50,7 +50,8 @@ public:
     bool builtinMaskChecked(std::size_t index) override;
     bool stopRequested() override { return false; }
     void setStatus(std::string_view text) override;
-    void appendFound(std::string_view path) override;
+    void appendFound(std::string_view path) override { appendListed(path, {}); }
+    void appendListed(std::string_view path, const platform::FileIdentity& identity) override;
     void processPendingEvents() override;
     // Says so on standard error, as find does; the walk goes on.
     void folderError(std::string_view path, std::string_view reason) override;
@@ -74,10 +75,18 @@ public:
     ConsoleRemovalHost(PathList& found, Output output, ProgressLine& progress);
 
     std::size_t foundCount() override { return m_found.size(); }
-    std::string foundText(std::size_t index) override { return std::string(m_found.at(index)); }
+    std::string foundText(std::size_t index) override {
+        m_lastRead = index;
+        return std::string(m_found.at(index));
+    }
+    platform::FileIdentity foundIdentity(std::size_t index) override {
+        return m_found.identity(index);
+    }
     bool foundChecked(std::size_t index) override;
     void clearScratch() override { m_scratch.clear(); }
-    void appendScratch(std::string_view text) override { m_scratch.append(text); }
+    // An entry that stays is appended right after foundText read it: it keeps the identity
+    // it was listed with.
+    void appendScratch(std::string_view text) override;
     void foundFromScratch() override { m_found.assignShared(m_scratch); }
     void setStatus(std::string_view text) override { m_output.line(text); }
     void processPendingEvents() override;
@@ -89,6 +98,7 @@ private:
     Output m_output;
     ProgressLine& m_progress;
     std::size_t m_handled = 0;
+    std::size_t m_lastRead = 0;
 };
 
 } // namespace pellmora::scan

@@ -57,6 +57,12 @@ public:
     bool deleteFile(const std::string& path) override {
         return noted(path, "delete", m_deleter.deleteFile(path));
     }
+    removal::DeleteOutcome deleteListed(const std::string& path,
+                                        const platform::FileIdentity& listed) override {
+        const platform::Status status = m_deleter.deleteFile(path, listed);
+        noted(path, "delete", status);
+        return removal::outcomeOf(status);
+    }
     bool recycleFile(const std::string& path) override {
         return noted(path, "move to the trash", platform::moveToTrash(path));
     }

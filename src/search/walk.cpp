@@ -83,7 +83,7 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
         m_host.processPendingEvents();
         const std::string& found = path.with(entries.name(i));
         m_host.setStatus(found);
-        m_host.appendFound(found);
+        m_host.appendListed(found, entries.identity(i));
         // Stop ends this mask's hits in this folder; the remaining masks still run.
         if (m_host.stopRequested()) break;
     }

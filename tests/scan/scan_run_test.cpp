@@ -2,6 +2,9 @@
 // same duplicates; then Delete all and the exit status.
 #include "scan/scan.h"
 
+#include "lang/language.h"
+#include "scan/console_host.h"
+
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "posix/as_user.h"
@@ -22,6 +25,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pellmora::scan {
 namespace {
@@ -182,6 +186,38 @@ TEST_F(ScanDelete, EveryListedFileGoesAndEachStatusTextIsPrinted) {
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(b));
     EXPECT_TRUE(std::filesystem::exists(tree.path("keep.txt")));
+}
+
+// The command line's hosts keep each listed file's identity for its removal pass: a file
+// saved over a listed one between the two stays, stays listed, and reads "Defeated".
+TEST_F(ScanDelete, AFileSavedOverAListedOneBeforeTheDeleteStays) {
+    TempTree tree;
+    tree.make({"a.tmp", "sub/b.tmp"});
+    PathList found;
+    ProgressLine progress(stderr, false);
+    char* outData = nullptr;
+    std::size_t outSize = 0;
+    std::FILE* out = ::open_memstream(&outData, &outSize);
+    ConsoleSearchHost searching("*.tmp", false, {out, '\n'}, progress, &found);
+    ASSERT_TRUE(search::WalkFolder(searching, tree.root()));
+    tree.makeFile("a.new", "new");
+    std::filesystem::rename(tree.path("a.new"), tree.path("a.tmp"));
+    ConsoleRemovalHost removing(found, {out, '\n'}, progress);
+    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
+    removal::RemoveFiles(removing, removal::RemovalMode::All);
+    lang::LangBase = savedLanguage;
+    std::fclose(out);
+    const std::string printed(outData, outSize);
+    std::free(outData);
+
+    const std::string a = tree.path("a.tmp"), b = tree.path("sub/b.tmp");
+    EXPECT_EQ(printed, joined({a, b, "Del" + a + "Defeated", "Del" + b + "OK"}, '\n'));
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at(0), a);
+    // Not in the trash either: the trash was never tried.
+    EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"));
 }
 
 // A file neither unlink nor the trash can move: immutable for root, in a write-protected
