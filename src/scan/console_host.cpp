@@ -1,6 +1,7 @@
 #include "scan/console_host.h"
 
 #include "platform/console.h"
+#include "platform/file_times.h"
 #include "search/builtin_masks.h"
 
 #include <stdexcept>
@@ -63,6 +64,10 @@ void ConsoleSearchHost::setStatus(std::string_view text) {
 
 void ConsoleSearchHost::appendListed(std::string_view path,
                                      const platform::FileIdentity& identity) {
+    if (m_cutoff) {
+        const auto modified = platform::modificationTime(std::string(path));
+        if (!modified || *modified >= *m_cutoff) return;
+    }
     m_output.line(path);
     if (m_keep) m_keep->append(path, identity);
     ++m_found;

@@ -6,7 +6,9 @@
 #include "ui/found_list.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,10 @@ public:
     // Says so on standard error, as find does; the walk goes on.
     void folderError(std::string_view path, std::string_view reason) override;
 
+    // From now on only files last modified before `cutoff` (seconds since 1970 UTC) are
+    // listed; a file whose time can't be read is not.
+    void listOnlyOlderThan(std::int64_t cutoff) { m_cutoff = cutoff; }
+
     // Whether some folder of the walk could not be opened or read.
     bool anyFolderUnread() const { return m_folderUnread; }
 
@@ -65,6 +71,7 @@ private:
     Output m_output;
     ProgressLine& m_progress;
     PathList* m_keep; // the list for a removal pass, or nothing
+    std::optional<std::int64_t> m_cutoff;
     std::size_t m_found = 0;
     std::string m_status; // kept only for the progress line
     bool m_folderUnread = false;

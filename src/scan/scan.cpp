@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 namespace pellmora::scan {
@@ -117,6 +118,7 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     PathList found;
     ConsoleSearchHost searchHost(options.masks, options.builtinMasks, output, progress,
                                  options.deleteFiles ? &found : nullptr);
+    if (options.olderThan) searchHost.listOnlyOlderThan(std::time(nullptr) - *options.olderThan);
     search::WalkOptions walk;
     walk.jobs = options.jobs;
     if (options.allVolumes) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -218,6 +219,70 @@ TEST_F(ScanDelete, AFileSavedOverAListedOneBeforeTheDeleteStays) {
     EXPECT_EQ(found.at(0), a);
     // Not in the trash either: the trash was never tried.
     EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"));
+}
+
+// Sets what path names itself (a link too) to have been modified `age` seconds ago.
+void makeAged(const std::string& path, long age) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// --older-than lists, and with --delete removes, only files modified longer ago; a link by
+// its own time, whatever its target's.
+TEST_F(ScanDelete, OlderThanListsAndDeletesOnlyOlderFiles) {
+    const struct {
+        std::string duration;
+        bool remove;
+        std::vector<std::string> listed; // in the walk's order
+    } cases[] = {
+        {"7d", false, {"old.tmp", "sub/old-link.tmp"}},
+        {"7d", true, {"old.tmp", "sub/old-link.tmp"}},
+        {"1h", false, {"day.tmp", "old.tmp", "sub/old-link.tmp"}},
+        {"11d", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration + (c.remove ? " --delete" : ""));
+        TempTree tree;
+        tree.make({"sub/"});
+        tree.makeFile("new.tmp");
+        std::filesystem::create_symlink(tree.path("new.tmp"), tree.path("sub/old-link.tmp"));
+        std::filesystem::create_symlink(tree.path("sub/old-link.tmp"),
+                                        tree.path("sub/new-link.tmp"));
+        tree.makeFile("old.tmp");
+        tree.makeFile("day.tmp");
+        makeAged(tree.path("old.tmp"), 10 * 86400);
+        makeAged(tree.path("day.tmp"), 86400);
+        makeAged(tree.path("sub/old-link.tmp"), 10 * 86400);
+        ScanOptions options = optionsFor({tree.root()});
+        options.masks = "*.tmp";
+        options.builtinMasks = false;
+        const auto parsed =
+            parseArguments(std::vector<std::string_view>{"--older-than", c.duration});
+        ASSERT_TRUE(parsed.options);
+        options.olderThan = parsed.options->olderThan;
+        options.deleteFiles = c.remove;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone);
+
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < run.out.size();) {
+            const std::size_t end = run.out.find('\n', start);
+            const std::string line = run.out.substr(start, end - start);
+            if (!line.starts_with("Del")) lines.push_back(line.substr(tree.root().size() + 1));
+            start = end + 1;
+        }
+        std::vector<std::string> expected = c.listed;
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected);
+        for (const char* path :
+             {"new.tmp", "day.tmp", "old.tmp", "sub/old-link.tmp", "sub/new-link.tmp"}) {
+            const bool listed = std::find(expected.begin(), expected.end(), path) != expected.end();
+            EXPECT_EQ(std::filesystem::is_symlink(tree.path(path)) ||
+                          std::filesystem::exists(tree.path(path)),
+                      !(listed && c.remove))
+                << path;
+        }
+    }
 }
 
 // A file neither unlink nor the trash can move: immutable for root, in a write-protected
