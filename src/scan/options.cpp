@@ -82,6 +82,14 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
                 return failure("--older-than needs a duration such as 7d or 12h, not '" +
                                std::string(*value) + "'");
             options.olderThan = *seconds;
+        } else if (arg == "--exclude" || arg.starts_with("--exclude=")) {
+            const auto value = optionValue(args, i, "--exclude");
+            if (!value || value->empty()) return failure("--exclude needs a pattern");
+            options.excludes.emplace_back(*value);
+        } else if (arg == "--exclude-from" || arg.starts_with("--exclude-from=")) {
+            const auto value = optionValue(args, i, "--exclude-from");
+            if (!value || value->empty()) return failure("--exclude-from needs a file");
+            options.excludeFiles.emplace_back(*value);
         } else if (arg == "--no-builtin") {
             options.builtinMasks = false;
         } else if (arg == "--all-volumes") {
@@ -125,6 +133,16 @@ std::string_view usageText() {
            "                  list only files last modified longer ago than DURATION: a\n"
            "                  whole number and a unit, s, m, h, d or w (7d, 12h); a link\n"
            "                  counts by its own time\n"
+           "      --exclude PATTERN\n"
+           "                  leave out every file and folder PATTERN matches: neither\n"
+           "                  listed nor, for a folder, entered; repeatable. A PATTERN\n"
+           "                  holding a '/' is matched against the whole path, '*', '?'\n"
+           "                  and [...] never matching a '/'; any other against the name\n"
+           "                  alone. The C library's fnmatch reads it (Windows:\n"
+           "                  PathMatchSpecEx, without case, '\\' as the separator)\n"
+           "      --exclude-from FILE\n"
+           "                  --exclude for each line of FILE; empty lines and lines\n"
+           "                  starting with '#' are skipped\n"
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"

@@ -3,6 +3,9 @@
 #include "lang/language.h"
 #include "platform/console.h"
 #include "platform/file_ops.h"
+#include "platform/folder.h"
+#include "platform/glob.h"
+#include "platform/open_file.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <unordered_set>
 
 namespace pellmora::scan {
@@ -93,6 +97,40 @@ private:
     PathList m_removed;
 };
 
+// Every --exclude pattern, and those of every --exclude-from file; nothing (and a message
+// on err) when a file can't be read.
+std::optional<std::vector<std::string>> readExcludes(const ScanOptions& options, std::FILE* err) {
+    std::vector<std::string> patterns = options.excludes;
+    for (const std::string& file : options.excludeFiles) {
+        std::FILE* in = platform::openFile(file, "rb");
+        std::string text;
+        char buffer[4096];
+        while (in && !std::ferror(in)) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+            if (n == 0) break;
+            text.append(buffer, n);
+        }
+        const bool read = in && !std::ferror(in);
+        const int reason = in ? EIO : errno;
+        if (in) std::fclose(in);
+        if (!read) {
+            std::fprintf(err, "pellmora-scan: %s: %s\n", file.c_str(), std::strerror(reason));
+            return std::nullopt;
+        }
+        for (std::string pattern : search::SplitString(text, '\n')) {
+            if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
+            if (!pattern.empty() && pattern.front() != '#') patterns.push_back(std::move(pattern));
+        }
+    }
+    return patterns;
+}
+
+// Whether a pattern is one of a whole path: it holds a separator.
+bool isPathPattern(std::string_view pattern) {
+    return pattern.find('/') != pattern.npos ||
+           (platform::pathSeparator() == '\\' && pattern.find('\\') != pattern.npos);
+}
+
 } // namespace
 
 std::vector<std::string> searchMasks(const ScanOptions& options) {
@@ -121,6 +159,17 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     if (options.olderThan) searchHost.listOnlyOlderThan(std::time(nullptr) - *options.olderThan);
     search::WalkOptions walk;
     walk.jobs = options.jobs;
+    const auto excludes = readExcludes(options, streams.err);
+    if (!excludes) return kBadUsage;
+    if (!excludes->empty()) {
+        walk.leaveOut = [&excludes](std::string_view path, std::string_view name) {
+            for (const std::string& pattern : *excludes) {
+                const bool wholePath = isPathPattern(pattern);
+                if (platform::globMatches(pattern, wholePath ? path : name, wholePath)) return true;
+            }
+            return false;
+        };
+    }
     if (options.allVolumes) {
         search::WalkVolumes(searchHost, roots, walk);
     } else {

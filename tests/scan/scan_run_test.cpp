@@ -285,6 +285,83 @@ TEST_F(ScanDelete, OlderThanListsAndDeletesOnlyOlderFiles) {
     }
 }
 
+// --exclude and --exclude-from leave out what their patterns match, by name or by whole
+// path; with --delete what is left out stays.
+TEST_F(ScanDelete, ExcludedEntriesAreNeitherListedNorDeleted) {
+    const struct {
+        std::vector<std::string> excludes; // "ROOT" stands for the tree's root
+        std::string fromFile;              // the --exclude-from file's text, if any
+        std::vector<std::string> listed;
+    } cases[] = {
+        {{}, {}, {"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"}},
+        {{"cache"}, {}, {"a.tmp", "keep/c.tmp", "keep/e.part.tmp"}},
+        {{"*.part.*", "a.tmp"}, {}, {"cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp"}},
+        {{"ROOT/keep/*"}, {}, {"a.tmp", "cache/b.tmp"}},
+        {{"ROOT/*.tmp"}, {}, {"cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"}},
+        {{"[ck]*"}, {}, {"a.tmp"}},
+        {{},
+         "# comments and empty lines are skipped\n\ncache\r\n*.part.*\n",
+         {"a.tmp", "keep/c.tmp"}},
+        {{"a.tmp"}, "keep\n", {"cache/b.tmp"}},
+    };
+    for (const auto& c : cases) {
+        TempTree tree;
+        SCOPED_TRACE(c.excludes.empty() ? c.fromFile : c.excludes.front());
+        tree.make({"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"});
+        for (const bool remove : {false, true}) {
+            ScanOptions options = optionsFor({tree.path("")});
+            options.masks = "*.tmp";
+            options.builtinMasks = false;
+            options.deleteFiles = remove;
+            for (std::string pattern : c.excludes) {
+                if (pattern.starts_with("ROOT")) pattern.replace(0, 4, tree.root());
+                options.excludes.push_back(pattern);
+            }
+            TempTree lists;
+            if (!c.fromFile.empty()) {
+                lists.makeFile("exclude.list", c.fromFile);
+                options.excludeFiles.push_back(lists.path("exclude.list"));
+            }
+            const RunResult run = runCaptured(options);
+            EXPECT_EQ(run.code, kDone) << run.err;
+            std::vector<std::string> listed;
+            for (const std::string& line : c.listed) listed.push_back(tree.path(line));
+            std::vector<std::string> lines;
+            for (std::size_t start = 0; start < run.out.size();) {
+                const std::size_t end = run.out.find('\n', start);
+                const std::string line = run.out.substr(start, end - start);
+                if (!line.starts_with("Del")) lines.push_back(line);
+                start = end + 1;
+            }
+            std::sort(lines.begin(), lines.end());
+            EXPECT_EQ(lines, listed) << (remove ? "--delete" : "");
+            if (remove) {
+                for (const char* path : {"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp",
+                                         "keep/e.part.tmp"}) {
+                    const bool gone =
+                        std::find(listed.begin(), listed.end(), tree.path(path)) != listed.end();
+                    EXPECT_NE(std::filesystem::exists(tree.path(path)), gone) << path;
+                }
+            }
+        }
+    }
+}
+
+// A pattern file that can't be read is bad usage: nothing is listed or deleted.
+TEST_F(ScanDelete, AnUnreadableExcludeFileIsBadUsageAndNothingGoes) {
+    TempTree tree;
+    tree.make({"a.tmp"});
+    ScanOptions options = optionsFor({tree.root()});
+    options.deleteFiles = true;
+    options.excludeFiles = {tree.path("missing.list")};
+    const RunResult run = runCaptured(options);
+    EXPECT_EQ(run.code, kBadUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "pellmora-scan: " + tree.path("missing.list") + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(tree.path("a.tmp")));
+}
+
 // A file neither unlink nor the trash can move: immutable for root, in a write-protected
 // folder for anyone else. False where the file system can't make one.
 bool makeUndeletable(const TempTree& tree, const std::string& relative, bool on) {
