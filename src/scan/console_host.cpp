@@ -1,7 +1,7 @@
 #include "scan/console_host.h"
 
 #include "platform/console.h"
-#include "platform/file_times.h"
+#include "platform/file_facts.h"
 #include "search/builtin_masks.h"
 
 #include <stdexcept>
@@ -64,9 +64,14 @@ void ConsoleSearchHost::setStatus(std::string_view text) {
 
 void ConsoleSearchHost::appendListed(std::string_view path,
                                      const platform::FileIdentity& identity) {
-    if (m_cutoff) {
-        const auto modified = platform::modificationTime(std::string(path));
-        if (!modified || *modified >= *m_cutoff) return;
+    if (m_cutoff || m_counting) {
+        const std::string key(path);
+        const auto facts = platform::fileFacts(key);
+        if (m_cutoff && (!facts || facts->modified >= *m_cutoff)) return;
+        if (m_counting && !m_held.contains(key)) {
+            m_held.emplace(key, facts ? facts->allocated : 0);
+            m_bytes += facts ? facts->size : 0;
+        }
     }
     m_output.line(path);
     if (m_keep) m_keep->append(path, identity);

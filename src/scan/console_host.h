@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pellmora::scan {
@@ -62,6 +63,16 @@ public:
     // listed; a file whose time can't be read is not.
     void listOnlyOlderThan(std::int64_t cutoff) { m_cutoff = cutoff; }
 
+    // From now on each file listed is counted once, with its size and the space it holds.
+    void countForSummary() { m_counting = true; }
+    std::size_t filesCounted() const { return m_held.size(); }
+    std::uint64_t bytesCounted() const { return m_bytes; }
+    // The space a counted file held when it was listed; 0 for one not counted.
+    std::uint64_t heldBytes(const std::string& path) const {
+        const auto it = m_held.find(path);
+        return it == m_held.end() ? 0 : it->second;
+    }
+
     // Whether some folder of the walk could not be opened or read.
     bool anyFolderUnread() const { return m_folderUnread; }
 
@@ -72,6 +83,9 @@ private:
     ProgressLine& m_progress;
     PathList* m_keep; // the list for a removal pass, or nothing
     std::optional<std::int64_t> m_cutoff;
+    bool m_counting = false;
+    std::unordered_map<std::string, std::uint64_t> m_held; // counted path: its space
+    std::uint64_t m_bytes = 0;
     std::size_t m_found = 0;
     std::string m_status; // kept only for the progress line
     bool m_folderUnread = false;

@@ -90,6 +90,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             const auto value = optionValue(args, i, "--exclude-from");
             if (!value || value->empty()) return failure("--exclude-from needs a file");
             options.excludeFiles.emplace_back(*value);
+        } else if (arg == "--summary") {
+            options.summary = true;
         } else if (arg == "--no-builtin") {
             options.builtinMasks = false;
         } else if (arg == "--all-volumes") {
@@ -143,6 +145,10 @@ std::string_view usageText() {
            "      --exclude-from FILE\n"
            "                  --exclude for each line of FILE; empty lines and lines\n"
            "                  starting with '#' are skipped\n"
+           "      --summary   end with a line \"Listed N files, B bytes\": each file once,\n"
+           "                  however many masks it matched; with --delete it goes on\n"
+           "                  \"; freed F bytes\": the space the deleted files held (a\n"
+           "                  file sent to the trash frees nothing)\n"
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"
@@ -163,9 +169,14 @@ std::string_view usageText() {
            "A folder below FOLDER that can't be read is named on standard error, with the\n"
            "system's reason, and the search goes on.\n"
            "\n"
+           "With --delete a file is removed only while its path still names the very file\n"
+           "the search listed; another file, a link or a folder in its place stays, reads\n"
+           "Del<path>Defeated and is not sent to the trash.\n"
+           "\n"
            "Exit status: 0 done; 1 some folder could not be read, some listed files could\n"
-           "not be removed (--delete), or the output could not be written; 2 bad usage or a\n"
-           "FOLDER that does not exist.\n";
+           "not be removed (--delete), or the output could not be written; 2 bad usage (a\n"
+           "bad option or value, an --exclude-from FILE that can't be read) or a FOLDER\n"
+           "that does not exist.\n";
 }
 
 } // namespace pellmora::scan

@@ -65,12 +65,14 @@ public:
     removal::DeleteOutcome deleteListed(const std::string& path,
                                         const platform::FileIdentity& listed) override {
         const platform::Status status = m_deleter.deleteFile(path, listed);
-        noted(path, "delete", status);
+        if (noted(path, "delete", status)) m_deleted.push_back(path);
         return removal::outcomeOf(status);
     }
     bool recycleFile(const std::string& path) override {
         return noted(path, "move to the trash", platform::moveToTrash(path));
     }
+    // The paths deleted for good, not sent to the trash.
+    const std::vector<std::string>& deleted() const { return m_deleted; }
     // Whether a path the pass left listed was never removed by any of its attempts.
     bool anyStayed(const PathList& left) const {
         std::unordered_set<std::string_view> stayed;
@@ -94,6 +96,7 @@ private:
     ProgressLine& m_progress;
     bool m_verbose;
     platform::FileDeleter m_deleter; // a deleted file's folder stays open for the next
+    std::vector<std::string> m_deleted;
     PathList m_removed;
 };
 
@@ -156,6 +159,7 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     PathList found;
     ConsoleSearchHost searchHost(options.masks, options.builtinMasks, output, progress,
                                  options.deleteFiles ? &found : nullptr);
+    if (options.summary) searchHost.countForSummary();
     if (options.olderThan) searchHost.listOnlyOlderThan(std::time(nullptr) - *options.olderThan);
     search::WalkOptions walk;
     walk.jobs = options.jobs;
@@ -178,6 +182,7 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     progress.clear();
 
     int code = searchHost.anyFolderUnread() ? kNotAllRemoved : kDone;
+    std::uint64_t freed = 0;
     if (options.deleteFiles) {
         lang::LangBase = lang::kEnglish;
         ConsoleRemovalHost removalHost(found, output, progress);
@@ -185,6 +190,13 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
         removal::RemoveFiles(removalHost, removal::RemovalMode::All, remover);
         progress.clear();
         if (remover.anyStayed(found)) code = kNotAllRemoved;
+        for (const std::string& path : remover.deleted()) freed += searchHost.heldBytes(path);
+    }
+    if (options.summary) {
+        std::string line = "Listed " + std::to_string(searchHost.filesCounted()) + " files, " +
+                           std::to_string(searchHost.bytesCounted()) + " bytes";
+        if (options.deleteFiles) line += "; freed " + std::to_string(freed) + " bytes";
+        output.line(line);
     }
     if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
         std::fprintf(streams.err, "pellmora-scan: cannot write the output: %s\n",

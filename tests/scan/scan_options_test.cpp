@@ -106,6 +106,8 @@ TEST(ScanOptions, ArgumentTable) {
         {{"--exclude="}, nullptr, "an empty pattern"},
         {{"--exclude-from"}, nullptr, "--exclude-from without its file"},
         {{"--exclude-from="}, nullptr, "an empty file name"},
+        {{}, [](const ScanOptions& o) { return !o.summary; }, "no summary by default"},
+        {{"--summary", "--delete"}, [](const ScanOptions& o) { return o.summary && o.deleteFiles; }, "--summary"},
         {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
         {{"--jobs"}, nullptr, "--jobs without its value"},
         {{"--jobs", "0"}, nullptr, "no thread at all"},

@@ -24,6 +24,7 @@
 #include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -344,6 +345,54 @@ TEST_F(ScanDelete, ExcludedEntriesAreNeitherListedNorDeleted) {
                 }
             }
         }
+    }
+}
+
+// --summary's last line: each file once however many masks matched it, its size; with
+// --delete the space the deleted files held.
+TEST_F(ScanDelete, SummaryCountsEachFileOnceAndWhatDeletingFreed) {
+    const struct {
+        bool remove;
+        bool nul;
+        std::optional<std::int64_t> olderThan;
+        bool counted; // the files are counted, not left out by their age
+    } cases[] = {
+        {false, false, std::nullopt, true},
+        {true, false, std::nullopt, true},
+        {true, true, std::nullopt, true},
+        {true, false, 86400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.remove ? "--delete " : "") + (c.nul ? "-0 " : "") +
+                     (c.olderThan ? "--older-than 1d" : ""));
+        TempTree tree;
+        tree.makeFile("a.tmp", std::string(5000, 'a'));
+        tree.makeFile("sub/x.tmp", "0123456789"); // matched by both masks
+        tree.makeFile("keep.txt", std::string(300, 'k'));
+        std::uint64_t held = 0;
+        for (const char* path : {"a.tmp", "sub/x.tmp"}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(tree.path(path).c_str(), &st), 0);
+            held += static_cast<std::uint64_t>(st.st_blocks) * 512;
+        }
+        ScanOptions options = optionsFor({tree.root()});
+        options.masks = "*.tmp,x.*";
+        options.builtinMasks = false;
+        options.summary = true;
+        options.deleteFiles = c.remove;
+        options.nulTerminated = c.nul;
+        options.olderThan = c.olderThan;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone);
+        const char end = c.nul ? '\0' : '\n';
+        std::string expected = c.counted ? "Listed 2 files, 5010 bytes" : "Listed 0 files, 0 bytes";
+        if (c.remove) expected += "; freed " + std::to_string(c.counted ? held : 0) + " bytes";
+        expected += end;
+        ASSERT_GE(run.out.size(), expected.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), end),
+                  (c.counted ? 3 : 0) * (c.remove ? 2 : 1) + 1)
+            << "a path listed twice is still listed twice";
     }
 }
 
