@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/file_facts.h"
+#include "scan/json_lines.h"
 #include "search/builtin_masks.h"
 
 #include <stdexcept>
@@ -64,16 +65,23 @@ void ConsoleSearchHost::setStatus(std::string_view text) {
 
 void ConsoleSearchHost::appendListed(std::string_view path,
                                      const platform::FileIdentity& identity) {
-    if (m_cutoff || m_counting) {
+    std::optional<platform::FileFacts> facts;
+    if (m_cutoff || m_counting || m_json) {
         const std::string key(path);
-        const auto facts = platform::fileFacts(key);
+        facts = platform::fileFacts(key);
         if (m_cutoff && (!facts || facts->modified >= *m_cutoff)) return;
         if (m_counting && !m_held.contains(key)) {
             m_held.emplace(key, facts ? facts->allocated : 0);
             m_bytes += facts ? facts->size : 0;
         }
     }
-    m_output.line(path);
+    if (m_json) {
+        m_output.line("{\"path\":" + jsonText(path) + ",\"mask\":" + jsonText(m_mask) +
+                      ",\"size\":" + (facts ? std::to_string(facts->size) : "null") +
+                      ",\"modified\":" + (facts ? jsonTime(facts->modified) : "null") + "}");
+    } else {
+        m_output.line(path);
+    }
     if (m_keep) m_keep->append(path, identity);
     ++m_found;
 }

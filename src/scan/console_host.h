@@ -63,6 +63,10 @@ public:
     // listed; a file whose time can't be read is not.
     void listOnlyOlderThan(std::int64_t cutoff) { m_cutoff = cutoff; }
 
+    // From now on each file listed is written as a JSON object, not as its path.
+    void writeJson() { m_json = true; }
+    void maskStarted(std::string_view mask) override { m_mask = mask; }
+
     // From now on each file listed is counted once, with its size and the space it holds.
     void countForSummary() { m_counting = true; }
     std::size_t filesCounted() const { return m_held.size(); }
@@ -84,6 +88,8 @@ private:
     PathList* m_keep; // the list for a removal pass, or nothing
     std::optional<std::int64_t> m_cutoff;
     bool m_counting = false;
+    bool m_json = false;
+    std::string m_mask;                                    // the mask whose hits come now
     std::unordered_map<std::string, std::uint64_t> m_held; // counted path: its space
     std::uint64_t m_bytes = 0;
     std::size_t m_found = 0;
@@ -109,7 +115,11 @@ public:
     // it was listed with.
     void appendScratch(std::string_view text) override;
     void foundFromScratch() override { m_found.assignShared(m_scratch); }
-    void setStatus(std::string_view text) override { m_output.line(text); }
+    // With JSON the remover says what became of each file instead.
+    void setStatus(std::string_view text) override {
+        if (!m_quiet) m_output.line(text);
+    }
+    void quiet() { m_quiet = true; }
     void processPendingEvents() override;
     void setDeleteAllEnabled(bool) override {}
 
@@ -120,6 +130,7 @@ private:
     ProgressLine& m_progress;
     std::size_t m_handled = 0;
     std::size_t m_lastRead = 0;
+    bool m_quiet = false;
 };
 
 } // namespace pellmora::scan

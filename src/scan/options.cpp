@@ -90,6 +90,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             const auto value = optionValue(args, i, "--exclude-from");
             if (!value || value->empty()) return failure("--exclude-from needs a file");
             options.excludeFiles.emplace_back(*value);
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg == "--summary") {
             options.summary = true;
         } else if (arg == "--no-builtin") {
@@ -114,6 +116,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             return failure("unknown option " + std::string(arg));
         }
     }
+    if (options.json && options.nulTerminated) return failure("--json takes no -0: it ends lines");
     if (options.allVolumes && !options.folders.empty())
         return failure("--all-volumes takes no folder");
     return {std::move(options), {}};
@@ -145,6 +148,7 @@ std::string_view usageText() {
            "      --exclude-from FILE\n"
            "                  --exclude for each line of FILE; empty lines and lines\n"
            "                  starting with '#' are skipped\n"
+           "      --json      write JSON Lines (see below) instead of paths and texts\n"
            "      --summary   end with a line \"Listed N files, B bytes\": each file once,\n"
            "                  however many masks it matched; with --delete it goes on\n"
            "                  \"; freed F bytes\": the space the deleted files held (a\n"

@@ -24,6 +24,7 @@ struct ScanOptions {
     bool printMasks = false;    // print the masks the search would run, and search nothing
     std::size_t jobs = 0;       // threads reading folders ahead: 0 chooses, 1 none
     std::optional<std::int64_t> olderThan; // seconds: list only files modified longer ago
+    bool json = false;                     // JSON Lines instead of paths and status texts
     bool summary = false;                  // a last line: files and bytes listed, and freed
     std::vector<std::string> excludes;     // patterns of entries left out
     std::vector<std::string> excludeFiles; // files of such patterns, one a line

@@ -10,6 +10,7 @@
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
 #include "scan/console_host.h"
+#include "scan/json_lines.h"
 #include "search/builtin_masks.h"
 #include "search/split_string.h"
 #include "search/walk.h"
@@ -66,11 +67,23 @@ public:
                                         const platform::FileIdentity& listed) override {
         const platform::Status status = m_deleter.deleteFile(path, listed);
         if (noted(path, "delete", status)) m_deleted.push_back(path);
-        return removal::outcomeOf(status);
+        const removal::DeleteOutcome outcome = removal::outcomeOf(status);
+        if (outcome == removal::DeleteOutcome::Deleted) json(path, "\"deleted\"");
+        if (outcome == removal::DeleteOutcome::Changed) json(path, "\"changed\"");
+        if (outcome == removal::DeleteOutcome::Failed) m_deleteFailure = status.error().message();
+        return outcome;
     }
     bool recycleFile(const std::string& path) override {
-        return noted(path, "move to the trash", platform::moveToTrash(path));
+        const platform::Status status = platform::moveToTrash(path);
+        if (status)
+            json(path, "\"trashed\"");
+        else
+            json(path, "\"failed\",\"reason\":" + jsonText(m_deleteFailure) +
+                           ",\"trash_reason\":" + jsonText(status.error().message()));
+        return noted(path, "move to the trash", status);
     }
+    // From now on each removal's outcome is written as a JSON object to `output`.
+    void writeJson(const Output& output) { m_json = output; }
     // The paths deleted for good, not sent to the trash.
     const std::vector<std::string>& deleted() const { return m_deleted; }
     // Whether a path the pass left listed was never removed by any of its attempts.
@@ -83,6 +96,9 @@ public:
     }
 
 private:
+    void json(const std::string& path, const std::string& outcome) {
+        if (m_json) m_json->line("{\"path\":" + jsonText(path) + ",\"outcome\":" + outcome + "}");
+    }
     bool noted(const std::string& path, const char* what, const platform::Status& status) {
         if (status) {
             m_removed.append(path);
@@ -98,6 +114,8 @@ private:
     platform::FileDeleter m_deleter; // a deleted file's folder stays open for the next
     std::vector<std::string> m_deleted;
     PathList m_removed;
+    std::optional<Output> m_json;
+    std::string m_deleteFailure; // the reason of the last delete that failed
 };
 
 // Every --exclude pattern, and those of every --exclude-from file; nothing (and a message
@@ -159,7 +177,8 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     PathList found;
     ConsoleSearchHost searchHost(options.masks, options.builtinMasks, output, progress,
                                  options.deleteFiles ? &found : nullptr);
-    if (options.summary) searchHost.countForSummary();
+    if (options.summary || options.json) searchHost.countForSummary();
+    if (options.json) searchHost.writeJson();
     if (options.olderThan) searchHost.listOnlyOlderThan(std::time(nullptr) - *options.olderThan);
     search::WalkOptions walk;
     walk.jobs = options.jobs;
@@ -187,12 +206,21 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
         lang::LangBase = lang::kEnglish;
         ConsoleRemovalHost removalHost(found, output, progress);
         NotingRemover remover(progress, options.verbose);
+        if (options.json) {
+            removalHost.quiet();
+            remover.writeJson(output);
+        }
         removal::RemoveFiles(removalHost, removal::RemovalMode::All, remover);
         progress.clear();
         if (remover.anyStayed(found)) code = kNotAllRemoved;
         for (const std::string& path : remover.deleted()) freed += searchHost.heldBytes(path);
     }
-    if (options.summary) {
+    if (options.json) {
+        std::string line = "{\"summary\":{\"files\":" + std::to_string(searchHost.filesCounted()) +
+                           ",\"bytes\":" + std::to_string(searchHost.bytesCounted());
+        if (options.deleteFiles) line += ",\"freed\":" + std::to_string(freed);
+        output.line(line + "}}");
+    } else if (options.summary) {
         std::string line = "Listed " + std::to_string(searchHost.filesCounted()) + " files, " +
                            std::to_string(searchHost.bytesCounted()) + " bytes";
         if (options.deleteFiles) line += "; freed " + std::to_string(freed) + " bytes";

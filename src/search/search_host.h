@@ -24,6 +24,9 @@ public:
         (void)identity;
         appendFound(path);
     }
+    // The mask whose hits in the folder under way come next, for a host that says which
+    // mask listed a file.
+    virtual void maskStarted(std::string_view mask) { (void)mask; }
     // Dispatches every queued window event; nested commands run inside it.
     virtual void processPendingEvents() = 0;
     // A folder of the walk that could not be opened or read, and the system's reason. The

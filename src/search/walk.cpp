@@ -80,6 +80,7 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
     m_host.setStatus(path.with(maskText));
     m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
+    m_host.maskStarted(maskText);
     for (std::size_t f = 0; f < m_files.size(); ++f) {
         const std::uint32_t i = m_files[f];
         if (!mask.matches(entries.name(i), m_keys[f])) continue;

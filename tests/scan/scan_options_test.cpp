@@ -108,6 +108,8 @@ TEST(ScanOptions, ArgumentTable) {
         {{"--exclude-from="}, nullptr, "an empty file name"},
         {{}, [](const ScanOptions& o) { return !o.summary; }, "no summary by default"},
         {{"--summary", "--delete"}, [](const ScanOptions& o) { return o.summary && o.deleteFiles; }, "--summary"},
+        {{"--json", "--delete"}, [](const ScanOptions& o) { return o.json && o.deleteFiles; }, "--json"},
+        {{"--json", "-0"}, nullptr, "JSON Lines end in line breaks, never NUL"},
         {{"--all-volumes", "/tmp"}, nullptr, "Search all takes no folder"},
         {{"--jobs"}, nullptr, "--jobs without its value"},
         {{"--jobs", "0"}, nullptr, "no thread at all"},
