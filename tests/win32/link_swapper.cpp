@@ -143,10 +143,11 @@ private:
 bool placeLink(const std::string& tree, const std::string& name, const std::string& target,
                bool toFolder) {
     const std::string link = windowsPath(tree, name);
-    if (::CreateSymbolicLinkW(utf16(link).c_str(), utf16(backslashes(target)).c_str(),
-                              toFolder ? kFolderLinkFlags : 0x2) &&
-        isReparsePoint(link))
-        return true;
+    // Under Wine the call makes nothing: perl makes the link there.
+    if (!runsUnderWine())
+        return ::CreateSymbolicLinkW(utf16(link).c_str(), utf16(backslashes(target)).c_str(),
+                                     toFolder ? kFolderLinkFlags : 0x2) &&
+               isReparsePoint(link);
     const std::string done = windowsPath(tree, "linked");
     ::DeleteFileW(utf16(done).c_str());
     return makeFile(windowsPath(tree, "link.pl"),
