@@ -11,7 +11,7 @@
 #   PELLMORA_PACKAGING           whether the install layout and the .deb are made
 if(WIN32)
     set(PELLMORA_PLATFORM win32)
-    set(PELLMORA_PLATFORM_LIBRARIES shell32 ole32 uuid advapi32 mpr)
+    set(PELLMORA_PLATFORM_LIBRARIES shell32 shlwapi ole32 uuid advapi32 mpr)
     set(PELLMORA_NATIVE_WINDOW win32)
     set(PELLMORA_RESOURCES ON)
     set(PELLMORA_PACKAGING OFF)

@@ -2,6 +2,7 @@
 // Removing one listed file: the plain delete and the move to the desktop trash. Both take
 // the path's exact bytes and never follow a symbolic link in the path's folders; a listed
 // link is removed as a link, its target untouched.
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 #include <memory>
@@ -30,6 +31,10 @@ public:
     FileDeleter& operator=(const FileDeleter&) = delete;
 
     Status deleteFile(const std::string& path);
+    // deleteFile of a listed entry: only when the path still names the object `listed`
+    // recorded, checked on the folder handle the delete itself uses; anything else fails
+    // with kNotTheListedObject and stays. An unrecorded identity deletes by path alone.
+    Status deleteFile(const std::string& path, const FileIdentity& listed);
 
 private:
     struct Held;

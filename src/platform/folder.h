@@ -5,6 +5,7 @@
 // long as each Folder is used by one thread at a time. A walk holds a bounded number of system
 // handles however deep it goes: a folder whose handle was given up is opened again, name by name
 // from its nearest held ancestor, when it is next used, and only if it is still the same folder.
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 #include <cstdint>
@@ -36,6 +37,11 @@ public:
     }
     std::uint8_t flags(std::size_t i) const { return m_items[i].flags; }
     bool has(std::size_t i, std::uint8_t flag) const { return (m_items[i].flags & flag) != 0; }
+    // The entry as the listing showed it, on the volume of the listed folder.
+    FileIdentity identity(std::size_t i) const {
+        return {m_volume, m_items[i].object, m_items[i].kind};
+    }
+    void setVolume(std::uint64_t volume) { m_volume = volume; }
 
     // What the listing holds in memory, roughly.
     std::size_t bytes() const { return m_names.capacity() + m_items.capacity() * sizeof(Item); }
@@ -43,10 +49,12 @@ public:
     void clear() {
         m_names.clear();
         m_items.clear();
+        m_volume = 0;
     }
-    void add(std::string_view name, std::uint8_t flags) {
+    void add(std::string_view name, std::uint8_t flags, std::uint64_t object = 0,
+             FileKind kind = FileKind::Unrecorded) {
         m_items.push_back({static_cast<std::uint32_t>(m_names.size()),
-                           static_cast<std::uint32_t>(name.size()), flags});
+                           static_cast<std::uint32_t>(name.size()), flags, kind, object});
         m_names.append(name);
     }
 
@@ -55,9 +63,12 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
         std::uint8_t flags;
+        FileKind kind;
+        std::uint64_t object;
     };
     std::string m_names;
     std::vector<Item> m_items;
+    std::uint64_t m_volume = 0;
 };
 
 // An entry costs microseconds to list (under Wine about ten), so a batch is a few

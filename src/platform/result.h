@@ -7,12 +7,17 @@
 
 namespace pellmora::platform {
 
+// The reason a removal gives when its path no longer names the object that was listed:
+// never a code of the system's own.
+inline constexpr int kNotTheListedObject = -1;
+
 struct SystemError {
     // 0 where no system call failed: the request was refused on purpose (a folder on a
     // pseudo file system is never entered, for one).
     int code = 0;
 
     bool hasReason() const { return code != 0; }
+    bool notTheListedObject() const { return code == kNotTheListedObject; }
     // The system's own text for the code (strerror, FormatMessageW), UTF-8.
     std::string message() const;
 };

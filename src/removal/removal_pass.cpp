@@ -18,13 +18,15 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
         host.appendScratch(path);
         return;
     }
-    if (remover.deleteFile(path)) {
+    const DeleteOutcome deleted = remover.deleteListed(path, host.foundIdentity(index));
+    if (deleted == DeleteOutcome::Deleted) {
         host.foundRemoved(index);
         host.setStatus(lang::LangText(lang::Row::Delete) + path +
                        lang::LangText(lang::Row::Succeeded));
         return;
     }
-    if (remover.recycleFile(path)) {
+    // Another object under the listed name is neither deleted nor sent to the trash.
+    if (deleted == DeleteOutcome::Failed && remover.recycleFile(path)) {
         host.foundRemoved(index);
         return;
     }

@@ -19,6 +19,9 @@ public:
     // Both throw when index lies past the end.
     virtual std::string foundText(std::size_t index) = 0;
     virtual bool foundChecked(std::size_t index) = 0;
+    // What the entry's file was when it was listed: only that object is removed. Unrecorded
+    // where the host keeps none.
+    virtual platform::FileIdentity foundIdentity(std::size_t /*index*/) { return {}; }
     // The file of the entry at index was deleted or sent to the trash. Only a host whose
     // found list can change during a dispatch needs to know.
     virtual void foundRemoved(std::size_t /*index*/) {}
@@ -36,15 +39,34 @@ protected:
     ~RemovalHost() = default;
 };
 
+enum class DeleteOutcome {
+    Deleted,
+    Failed,  // the trash may still take it
+    Changed, // the path names another object than the one listed: left alone
+};
+
 // The two file operations, replaceable in tests.
 class FileRemover {
 public:
     virtual bool deleteFile(const std::string& path) = 0;
+    // deleteFile of the object `listed` recorded, and of nothing else. A remover that
+    // can't check an identity refuses every entry that has one.
+    virtual DeleteOutcome deleteListed(const std::string& path,
+                                       const platform::FileIdentity& listed) {
+        if (listed.recorded()) return DeleteOutcome::Changed;
+        return deleteFile(path) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
+    }
     virtual bool recycleFile(const std::string& path) = 0;
 
 protected:
     ~FileRemover() = default;
 };
+
+// What a delete's status says of the pass's next step.
+inline DeleteOutcome outcomeOf(const platform::Status& status) {
+    if (status) return DeleteOutcome::Deleted;
+    return status.error().notTheListedObject() ? DeleteOutcome::Changed : DeleteOutcome::Failed;
+}
 
 // Moves one file to the trash; true when it got there.
 bool RecycleFile(const std::string& path);
@@ -54,6 +76,10 @@ bool RecycleFile(const std::string& path);
 class SystemRemover final : public FileRemover {
 public:
     bool deleteFile(const std::string& path) override { return m_deleter.deleteFile(path).ok(); }
+    DeleteOutcome deleteListed(const std::string& path,
+                               const platform::FileIdentity& listed) override {
+        return outcomeOf(m_deleter.deleteFile(path, listed));
+    }
     bool recycleFile(const std::string& path) override { return RecycleFile(path); }
 
 private:

@@ -1,6 +1,8 @@
 #include "scan/console_host.h"
 
 #include "platform/console.h"
+#include "platform/file_facts.h"
+#include "scan/json_lines.h"
 #include "search/builtin_masks.h"
 
 #include <stdexcept>
@@ -61,9 +63,26 @@ void ConsoleSearchHost::setStatus(std::string_view text) {
     if (m_progress.enabled()) m_status.assign(text);
 }
 
-void ConsoleSearchHost::appendFound(std::string_view path) {
-    m_output.line(path);
-    if (m_keep) m_keep->append(path);
+void ConsoleSearchHost::appendListed(std::string_view path,
+                                     const platform::FileIdentity& identity) {
+    std::optional<platform::FileFacts> facts;
+    if (m_cutoff || m_counting || m_json) {
+        const std::string key(path);
+        facts = platform::fileFacts(key);
+        if (m_cutoff && (!facts || facts->modified >= *m_cutoff)) return;
+        if (m_counting && !m_held.contains(key)) {
+            m_held.emplace(key, facts ? facts->allocated : 0);
+            m_bytes += facts ? facts->size : 0;
+        }
+    }
+    if (m_json) {
+        m_output.line("{\"path\":" + jsonText(path) + ",\"mask\":" + jsonText(m_mask) +
+                      ",\"size\":" + (facts ? std::to_string(facts->size) : "null") +
+                      ",\"modified\":" + (facts ? jsonTime(facts->modified) : "null") + "}");
+    } else {
+        m_output.line(path);
+    }
+    if (m_keep) m_keep->append(path, identity);
     ++m_found;
 }
 
@@ -92,6 +111,13 @@ bool ConsoleRemovalHost::foundChecked(std::size_t index) {
 void ConsoleRemovalHost::processPendingEvents() {
     ++m_handled;
     if (m_progress.enabled()) m_progress.tick(m_handled, "handled", {});
+}
+
+void ConsoleRemovalHost::appendScratch(std::string_view text) {
+    if (m_lastRead < m_found.size() && m_found.at(m_lastRead) == text)
+        m_scratch.appendShared(m_found, m_lastRead);
+    else
+        m_scratch.append(text);
 }
 
 } // namespace pellmora::scan

@@ -16,6 +16,36 @@ std::optional<std::size_t> parseJobs(std::string_view text) {
     return value;
 }
 
+// A whole number of seconds, minutes, hours, days or weeks: "7d", "12h".
+std::optional<std::int64_t> parseDuration(std::string_view text) {
+    if (text.size() < 2) return std::nullopt;
+    std::int64_t unit = 0;
+    switch (text.back()) {
+    case 's': unit = 1; break;
+    case 'm': unit = 60; break;
+    case 'h': unit = 3600; break;
+    case 'd': unit = 86400; break;
+    case 'w': unit = 7 * 86400; break;
+    default: return std::nullopt;
+    }
+    std::int64_t count = 0;
+    const char* last = text.data() + text.size() - 1;
+    const auto [end, error] = std::from_chars(text.data(), last, count);
+    // A hundred thousand years is far enough back for any file.
+    if (error != std::errc{} || end != last || count < 0 || count > INT64_C(3153600000000) / unit)
+        return std::nullopt;
+    return count * unit;
+}
+
+// An option's value: after '=' in the same argument, or the next argument.
+std::optional<std::string_view> optionValue(std::span<const std::string_view> args, std::size_t& i,
+                                            std::string_view name) {
+    const std::string_view arg = args[i];
+    if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
+    if (i + 1 == args.size()) return std::nullopt;
+    return args[++i];
+}
+
 } // namespace
 
 ParsedArguments parseArguments(std::span<const std::string_view> args) {
@@ -44,6 +74,26 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             const auto jobs = parseJobs(value);
             if (!jobs) return failure("--jobs needs a count of one or more");
             options.jobs = *jobs;
+        } else if (arg == "--older-than" || arg.starts_with("--older-than=")) {
+            const auto value = optionValue(args, i, "--older-than");
+            if (!value) return failure("--older-than needs a value");
+            const auto seconds = parseDuration(*value);
+            if (!seconds)
+                return failure("--older-than needs a duration such as 7d or 12h, not '" +
+                               std::string(*value) + "'");
+            options.olderThan = *seconds;
+        } else if (arg == "--exclude" || arg.starts_with("--exclude=")) {
+            const auto value = optionValue(args, i, "--exclude");
+            if (!value || value->empty()) return failure("--exclude needs a pattern");
+            options.excludes.emplace_back(*value);
+        } else if (arg == "--exclude-from" || arg.starts_with("--exclude-from=")) {
+            const auto value = optionValue(args, i, "--exclude-from");
+            if (!value || value->empty()) return failure("--exclude-from needs a file");
+            options.excludeFiles.emplace_back(*value);
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--summary") {
+            options.summary = true;
         } else if (arg == "--no-builtin") {
             options.builtinMasks = false;
         } else if (arg == "--all-volumes") {
@@ -66,6 +116,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             return failure("unknown option " + std::string(arg));
         }
     }
+    if (options.json && options.nulTerminated) return failure("--json takes no -0: it ends lines");
     if (options.allVolumes && !options.folders.empty())
         return failure("--all-volumes takes no folder");
     return {std::move(options), {}};
@@ -83,6 +134,25 @@ std::string_view usageText() {
            "  -j, --jobs N    read folders ahead on N threads; 1 reads each folder when the\n"
            "                  search comes to it (default: chosen for the machine); the\n"
            "                  output is the same\n"
+           "      --older-than DURATION\n"
+           "                  list only files last modified longer ago than DURATION: a\n"
+           "                  whole number and a unit, s, m, h, d or w (7d, 12h); a link\n"
+           "                  counts by its own time\n"
+           "      --exclude PATTERN\n"
+           "                  leave out every file and folder PATTERN matches: neither\n"
+           "                  listed nor, for a folder, entered; repeatable. A PATTERN\n"
+           "                  holding a '/' is matched against the whole path, '*', '?'\n"
+           "                  and [...] never matching a '/'; any other against the name\n"
+           "                  alone. The C library's fnmatch reads it (Windows:\n"
+           "                  PathMatchSpecEx, without case, '\\' as the separator)\n"
+           "      --exclude-from FILE\n"
+           "                  --exclude for each line of FILE; empty lines and lines\n"
+           "                  starting with '#' are skipped\n"
+           "      --json      write JSON Lines (see below) instead of paths and texts\n"
+           "      --summary   end with a line \"Listed N files, B bytes\": each file once,\n"
+           "                  however many masks it matched; with --delete it goes on\n"
+           "                  \"; freed F bytes\": the space the deleted files held (a\n"
+           "                  file sent to the trash frees nothing)\n"
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"
@@ -103,9 +173,14 @@ std::string_view usageText() {
            "A folder below FOLDER that can't be read is named on standard error, with the\n"
            "system's reason, and the search goes on.\n"
            "\n"
+           "With --delete a file is removed only while its path still names the very file\n"
+           "the search listed; another file, a link or a folder in its place stays, reads\n"
+           "Del<path>Defeated and is not sent to the trash.\n"
+           "\n"
            "Exit status: 0 done; 1 some folder could not be read, some listed files could\n"
-           "not be removed (--delete), or the output could not be written; 2 bad usage or a\n"
-           "FOLDER that does not exist.\n";
+           "not be removed (--delete), or the output could not be written; 2 bad usage (a\n"
+           "bad option or value, an --exclude-from FILE that can't be read) or a FOLDER\n"
+           "that does not exist.\n";
 }
 
 } // namespace pellmora::scan

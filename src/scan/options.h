@@ -2,6 +2,7 @@
 // The command line of pellmora-scan.
 #include "search/builtin_masks.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,10 +20,15 @@ struct ScanOptions {
     bool verbose = false;       // say why each failed delete failed
     bool help = false;
     bool version = false;
-    bool cleanupScript = false;       // print the script Clear system writes, and run nothing
-    bool printMasks = false;          // print the masks the search would run, and search nothing
-    std::size_t jobs = 0;             // threads reading folders ahead: 0 chooses, 1 none
-    std::vector<std::string> folders; // none: the current folder
+    bool cleanupScript = false; // print the script Clear system writes, and run nothing
+    bool printMasks = false;    // print the masks the search would run, and search nothing
+    std::size_t jobs = 0;       // threads reading folders ahead: 0 chooses, 1 none
+    std::optional<std::int64_t> olderThan; // seconds: list only files modified longer ago
+    bool json = false;                     // JSON Lines instead of paths and status texts
+    bool summary = false;                  // a last line: files and bytes listed, and freed
+    std::vector<std::string> excludes;     // patterns of entries left out
+    std::vector<std::string> excludeFiles; // files of such patterns, one a line
+    std::vector<std::string> folders;      // none: the current folder
 };
 
 struct ParsedArguments {

@@ -3,10 +3,14 @@
 #include "lang/language.h"
 #include "platform/console.h"
 #include "platform/file_ops.h"
+#include "platform/folder.h"
+#include "platform/glob.h"
+#include "platform/open_file.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
 #include "scan/console_host.h"
+#include "scan/json_lines.h"
 #include "search/builtin_masks.h"
 #include "search/split_string.h"
 #include "search/walk.h"
@@ -14,6 +18,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <unordered_set>
 
 namespace pellmora::scan {
@@ -57,9 +63,29 @@ public:
     bool deleteFile(const std::string& path) override {
         return noted(path, "delete", m_deleter.deleteFile(path));
     }
-    bool recycleFile(const std::string& path) override {
-        return noted(path, "move to the trash", platform::moveToTrash(path));
+    removal::DeleteOutcome deleteListed(const std::string& path,
+                                        const platform::FileIdentity& listed) override {
+        const platform::Status status = m_deleter.deleteFile(path, listed);
+        if (noted(path, "delete", status)) m_deleted.push_back(path);
+        const removal::DeleteOutcome outcome = removal::outcomeOf(status);
+        if (outcome == removal::DeleteOutcome::Deleted) json(path, "\"deleted\"");
+        if (outcome == removal::DeleteOutcome::Changed) json(path, "\"changed\"");
+        if (outcome == removal::DeleteOutcome::Failed) m_deleteFailure = status.error().message();
+        return outcome;
     }
+    bool recycleFile(const std::string& path) override {
+        const platform::Status status = platform::moveToTrash(path);
+        if (status)
+            json(path, "\"trashed\"");
+        else
+            json(path, "\"failed\",\"reason\":" + jsonText(m_deleteFailure) +
+                           ",\"trash_reason\":" + jsonText(status.error().message()));
+        return noted(path, "move to the trash", status);
+    }
+    // From now on each removal's outcome is written as a JSON object to `output`.
+    void writeJson(const Output& output) { m_json = output; }
+    // The paths deleted for good, not sent to the trash.
+    const std::vector<std::string>& deleted() const { return m_deleted; }
     // Whether a path the pass left listed was never removed by any of its attempts.
     bool anyStayed(const PathList& left) const {
         std::unordered_set<std::string_view> stayed;
@@ -70,6 +96,9 @@ public:
     }
 
 private:
+    void json(const std::string& path, const std::string& outcome) {
+        if (m_json) m_json->line("{\"path\":" + jsonText(path) + ",\"outcome\":" + outcome + "}");
+    }
     bool noted(const std::string& path, const char* what, const platform::Status& status) {
         if (status) {
             m_removed.append(path);
@@ -83,8 +112,45 @@ private:
     ProgressLine& m_progress;
     bool m_verbose;
     platform::FileDeleter m_deleter; // a deleted file's folder stays open for the next
+    std::vector<std::string> m_deleted;
     PathList m_removed;
+    std::optional<Output> m_json;
+    std::string m_deleteFailure; // the reason of the last delete that failed
 };
+
+// Every --exclude pattern, and those of every --exclude-from file; nothing (and a message
+// on err) when a file can't be read.
+std::optional<std::vector<std::string>> readExcludes(const ScanOptions& options, std::FILE* err) {
+    std::vector<std::string> patterns = options.excludes;
+    for (const std::string& file : options.excludeFiles) {
+        std::FILE* in = platform::openFile(file, "rb");
+        std::string text;
+        char buffer[4096];
+        while (in && !std::ferror(in)) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+            if (n == 0) break;
+            text.append(buffer, n);
+        }
+        const bool read = in && !std::ferror(in);
+        const int reason = in ? EIO : errno;
+        if (in) std::fclose(in);
+        if (!read) {
+            std::fprintf(err, "pellmora-scan: %s: %s\n", file.c_str(), std::strerror(reason));
+            return std::nullopt;
+        }
+        for (std::string pattern : search::SplitString(text, '\n')) {
+            if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
+            if (!pattern.empty() && pattern.front() != '#') patterns.push_back(std::move(pattern));
+        }
+    }
+    return patterns;
+}
+
+// Whether a pattern is one of a whole path: it holds a separator.
+bool isPathPattern(std::string_view pattern) {
+    return pattern.find('/') != pattern.npos ||
+           (platform::pathSeparator() == '\\' && pattern.find('\\') != pattern.npos);
+}
 
 } // namespace
 
@@ -111,8 +177,22 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     PathList found;
     ConsoleSearchHost searchHost(options.masks, options.builtinMasks, output, progress,
                                  options.deleteFiles ? &found : nullptr);
+    if (options.summary || options.json) searchHost.countForSummary();
+    if (options.json) searchHost.writeJson();
+    if (options.olderThan) searchHost.listOnlyOlderThan(std::time(nullptr) - *options.olderThan);
     search::WalkOptions walk;
     walk.jobs = options.jobs;
+    const auto excludes = readExcludes(options, streams.err);
+    if (!excludes) return kBadUsage;
+    if (!excludes->empty()) {
+        walk.leaveOut = [&excludes](std::string_view path, std::string_view name) {
+            for (const std::string& pattern : *excludes) {
+                const bool wholePath = isPathPattern(pattern);
+                if (platform::globMatches(pattern, wholePath ? path : name, wholePath)) return true;
+            }
+            return false;
+        };
+    }
     if (options.allVolumes) {
         search::WalkVolumes(searchHost, roots, walk);
     } else {
@@ -121,13 +201,30 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
     progress.clear();
 
     int code = searchHost.anyFolderUnread() ? kNotAllRemoved : kDone;
+    std::uint64_t freed = 0;
     if (options.deleteFiles) {
         lang::LangBase = lang::kEnglish;
         ConsoleRemovalHost removalHost(found, output, progress);
         NotingRemover remover(progress, options.verbose);
+        if (options.json) {
+            removalHost.quiet();
+            remover.writeJson(output);
+        }
         removal::RemoveFiles(removalHost, removal::RemovalMode::All, remover);
         progress.clear();
         if (remover.anyStayed(found)) code = kNotAllRemoved;
+        for (const std::string& path : remover.deleted()) freed += searchHost.heldBytes(path);
+    }
+    if (options.json) {
+        std::string line = "{\"summary\":{\"files\":" + std::to_string(searchHost.filesCounted()) +
+                           ",\"bytes\":" + std::to_string(searchHost.bytesCounted());
+        if (options.deleteFiles) line += ",\"freed\":" + std::to_string(freed);
+        output.line(line + "}}");
+    } else if (options.summary) {
+        std::string line = "Listed " + std::to_string(searchHost.filesCounted()) + " files, " +
+                           std::to_string(searchHost.bytesCounted()) + " bytes";
+        if (options.deleteFiles) line += "; freed " + std::to_string(freed) + " bytes";
+        output.line(line);
     }
     if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
         std::fprintf(streams.err, "pellmora-scan: cannot write the output: %s\n",

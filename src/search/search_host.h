@@ -1,6 +1,8 @@
 #pragma once
 // What the search reads from and writes to the window. The window implements it with
 // its widgets; tests use a recording fake.
+#include "platform/file_identity.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +18,15 @@ public:
     virtual bool stopRequested() = 0;
     virtual void setStatus(std::string_view text) = 0;
     virtual void appendFound(std::string_view path) = 0;
+    // appendFound with the identity the listing gave the file, for a host that removes it
+    // later: the removal takes only that very object.
+    virtual void appendListed(std::string_view path, const platform::FileIdentity& identity) {
+        (void)identity;
+        appendFound(path);
+    }
+    // The mask whose hits in the folder under way come next, for a host that says which
+    // mask listed a file.
+    virtual void maskStarted(std::string_view mask) { (void)mask; }
     // Dispatches every queued window event; nested commands run inside it.
     virtual void processPendingEvents() = 0;
     // The walk waits for a folder that worker threads are reading: the window takes its

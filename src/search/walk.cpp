@@ -54,6 +54,9 @@ class Walker {
 public:
     Walker(SearchHost& host, const WalkOptions& options) : m_host(host), m_options(options) {}
     void searchFolder(const std::string& folder, const FolderEntries& entries);
+    bool leftOut(PathBuffer& folder, std::string_view name) const {
+        return m_options.leaveOut && m_options.leaveOut(folder.with(name), name);
+    }
     void walkOpenFolder(const std::string& folder, const platform::Folder& dir);
     void walkReadFolder(const std::string& folder, ReadAhead& ahead, const ReadAhead::Visit& visit);
     void reportError(const std::string& path, const platform::SystemError& error);
@@ -77,13 +80,14 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
     m_host.setStatus(path.with(maskText));
     m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
+    m_host.maskStarted(maskText);
     for (std::size_t f = 0; f < m_files.size(); ++f) {
         const std::uint32_t i = m_files[f];
         if (!mask.matches(entries.name(i), m_keys[f])) continue;
         m_host.processPendingEvents();
         const std::string& found = path.with(entries.name(i));
         m_host.setStatus(found);
-        m_host.appendFound(found);
+        m_host.appendListed(found, entries.identity(i));
         // Stop ends this mask's hits in this folder; the remaining masks still run.
         if (m_host.stopRequested()) break;
     }
@@ -92,8 +96,10 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
 void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
     m_files.clear();
     m_keys.clear();
+    PathBuffer files(folder);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.has(i, platform::kDirectory)) continue;
+        if (leftOut(files, entries.name(i))) continue;
         m_files.push_back(static_cast<std::uint32_t>(i));
         m_keys.push_back(nameKey(entries.name(i)));
     }
@@ -124,7 +130,7 @@ void Walker::walkOpenFolder(const std::string& folder, const platform::Folder& d
     searchFolder(folder, entries);
     PathBuffer path(folder);
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
-        if (!isWalkable(entries, i)) continue;
+        if (!isWalkable(entries, i) || leftOut(path, entries.name(i))) continue;
         const std::string sub = path.with(entries.name(i));
         m_host.setStatus(sub);
         if (sub.size() <= kMaxPath) {
@@ -149,7 +155,7 @@ void Walker::walkReadFolder(const std::string& folder, ReadAhead& ahead,
     const auto batchRead = [this] { m_host.processPendingEvents(); };
     const auto waiting = [this] { m_host.whileWaiting(); };
     for (std::size_t i = 0; i < entries.size() && !m_host.stopRequested(); ++i) {
-        if (!isWalkable(entries, i)) continue;
+        if (!isWalkable(entries, i) || leftOut(path, entries.name(i))) continue;
         const std::string sub = path.with(entries.name(i));
         m_host.setStatus(sub);
         if (sub.size() <= kMaxPath) {
@@ -173,7 +179,9 @@ bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& 
         walker.reportError(folder, dir.error());
         return false;
     }
-    const std::size_t jobs = options.jobs == 0 ? defaultReadAheadWorkers() : options.jobs;
+    const std::size_t jobs = options.leaveOut    ? 1
+                             : options.jobs == 0 ? defaultReadAheadWorkers()
+                                                 : options.jobs;
     if (jobs <= 1) {
         walker.walkOpenFolder(folder, *dir);
         return true;

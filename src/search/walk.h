@@ -4,7 +4,9 @@
 #include "search/search_host.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellmora::search {
@@ -14,6 +16,10 @@ struct WalkOptions {
     // Threads that read folders ahead of the walk: 0 chooses, 1 reads each folder on the
     // walk's own thread when it comes to it. Every count gives the same sequence.
     std::size_t jobs = 0;
+    // Entries left out: a file that is neither searched nor listed, a folder never entered.
+    // Asked with the entry's full path and its name. A walk that leaves entries out reads
+    // each folder when it comes to it, so that no worker opens a folder left out.
+    std::function<bool(std::string_view path, std::string_view name)> leaveOut;
 };
 
 // Walks folder and every folder below it that can be entered, depth first, a folder's

@@ -25,7 +25,17 @@ std::string_view TextStore::at(std::size_t index) const {
     return {m_blocks[begin / kBlock] + begin % kBlock, static_cast<std::size_t>(length)};
 }
 
-void TextStore::append(std::string_view text) {
+platform::FileIdentity TextStore::identity(std::size_t index) const {
+    const std::uint16_t place = m_places[index];
+    if (place == 0) return {};
+    // An identity past the table's room: one no file has, so the entry is never removed.
+    if (place == kNoRoom) return {UINT64_MAX, m_objects[index], platform::FileKind::Other};
+    platform::FileIdentity identity = m_placeTable[place - 1];
+    identity.object = m_objects[index];
+    return identity;
+}
+
+void TextStore::append(std::string_view text, const platform::FileIdentity& identity) {
     std::uint64_t begin = m_ends.empty() ? 0 : m_ends.back();
     const std::uint64_t used = begin % kBlock;
     if (used != 0 && used + text.size() > kBlock) begin += kBlock - used;
@@ -40,6 +50,22 @@ void TextStore::append(std::string_view text) {
     if (!text.empty())
         std::copy(text.begin(), text.end(), m_blocks[begin / kBlock] + begin % kBlock);
     m_ends.push_back(end);
+    std::uint16_t place = 0;
+    if (identity.recorded()) {
+        const platform::FileIdentity key{identity.volume, 0, identity.kind};
+        // Most entries share the pair of the one before.
+        if (!m_places.empty() && m_places.back() != 0 && m_placeTable[m_places.back() - 1] == key)
+            place = m_places.back();
+        for (std::size_t i = 0; place == 0 && i < m_placeTable.size(); ++i)
+            if (m_placeTable[i] == key) place = static_cast<std::uint16_t>(i + 1);
+        if (place == 0 && m_placeTable.size() + 1 < kNoRoom) {
+            m_placeTable.push_back(key);
+            place = static_cast<std::uint16_t>(m_placeTable.size());
+        }
+        if (place == 0) place = kNoRoom;
+    }
+    m_objects.push_back(identity.object);
+    m_places.push_back(place);
 }
 
 void TextStore::clear() {
@@ -49,6 +75,11 @@ void TextStore::clear() {
     m_blocks.shrink_to_fit();
     m_ends.clear();
     m_ends.shrink_to_fit();
+    m_objects.clear();
+    m_objects.shrink_to_fit();
+    m_places.clear();
+    m_places.shrink_to_fit();
+    m_placeTable.clear();
 }
 
 // --- FoundList ----------------------------------------------------------------------------
@@ -70,6 +101,11 @@ bool FoundList::checked(std::size_t index) const {
     return m_checks[index];
 }
 
+platform::FileIdentity FoundList::identity(std::size_t index) const {
+    checkIndex(index);
+    return m_lender ? m_lender->identity(m_lentRows[index]) : m_texts->identity(index);
+}
+
 bool FoundList::setChecked(std::size_t index, bool isChecked) {
     checkIndex(index);
     if (m_checks[index] == isChecked) return false;
@@ -77,9 +113,9 @@ bool FoundList::setChecked(std::size_t index, bool isChecked) {
     return true;
 }
 
-void FoundList::append(std::string_view entry) {
+void FoundList::append(std::string_view entry, const platform::FileIdentity& identity) {
     if (m_lender) ownTexts();
-    m_texts->append(entry);
+    m_texts->append(entry, identity);
     m_checks.push_back(false);
 }
 
@@ -89,7 +125,7 @@ void FoundList::appendShared(const FoundList& source, std::size_t index) {
     const std::shared_ptr<const TextStore>& store = sourceLends ? source.m_lender : source.m_texts;
     const std::size_t row = sourceLends ? source.m_lentRows[index] : index;
     if ((size() != 0 && m_lender != store) || row > UINT32_MAX) {
-        append(source.at(index));
+        append(source.at(index), source.identity(index));
         return;
     }
     m_lender = store;
@@ -112,7 +148,7 @@ void FoundList::assignShared(const FoundList& source) {
         m_lentRows.resize(count);
         std::iota(m_lentRows.begin(), m_lentRows.end(), std::uint32_t{0});
     } else {
-        for (std::size_t i = 0; i < count; ++i) m_texts->append(source.at(i));
+        for (std::size_t i = 0; i < count; ++i) m_texts->append(source.at(i), source.identity(i));
     }
     m_checks.assign(count, false);
 }
@@ -137,7 +173,8 @@ void FoundList::removeIf(const std::function<bool(std::string_view)>& drop) {
 
 // Copies the borrowed texts into a store of this list's own, for an append of another kind.
 void FoundList::ownTexts() {
-    for (const std::uint32_t row : m_lentRows) m_texts->append(m_lender->at(row));
+    for (const std::uint32_t row : m_lentRows)
+        m_texts->append(m_lender->at(row), m_lender->identity(row));
     m_lender.reset();
     m_lentRows = {};
 }

@@ -236,6 +236,9 @@ bool TamrixController::builtinMaskChecked(std::size_t index) {
 bool TamrixController::stopRequested() { return StopRequested; }
 void TamrixController::setStatus(std::string_view text) { m_view.setStatusText(text); }
 void TamrixController::appendFound(std::string_view path) { appendTo(List::Found, path); }
+void TamrixController::appendListed(std::string_view path, const platform::FileIdentity& identity) {
+    appendTo(List::Found, path, identity);
+}
 
 void TamrixController::processPendingEvents() {
     if (m_now() < m_nextSystemPoll) {
@@ -249,6 +252,9 @@ void TamrixController::processPendingEvents() {
 std::size_t TamrixController::foundCount() { return m_removal.value().entries.size(); }
 std::string TamrixController::foundText(std::size_t index) {
     return readText(m_removal.value().entries, index);
+}
+platform::FileIdentity TamrixController::foundIdentity(std::size_t index) {
+    return m_removal.value().entries.identity(index);
 }
 bool TamrixController::foundChecked(std::size_t index) {
     return m_removal.value().entries.checked(index);
@@ -289,7 +295,8 @@ std::string TamrixController::readText(const FoundList& from, std::size_t index)
     return text;
 }
 
-void TamrixController::appendTo(List which, std::string_view text) {
+void TamrixController::appendTo(List which, std::string_view text,
+                                const platform::FileIdentity& identity) {
     FoundList& target = list(which);
     const std::optional<ReadEntry> source = std::exchange(m_lastRead, std::nullopt);
     // An entry copied from the entry just read shares its bytes: the removal pass rebuilds
@@ -299,7 +306,7 @@ void TamrixController::appendTo(List which, std::string_view text) {
         source->list->at(source->index) == text)
         target.appendShared(*source->list, source->index);
     else
-        target.append(text);
+        target.append(text, identity);
     m_view.listAppended(which);
 }
 

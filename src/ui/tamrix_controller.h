@@ -69,12 +69,14 @@ public:
     bool stopRequested() override;
     void setStatus(std::string_view text) override;
     void appendFound(std::string_view path) override;
+    void appendListed(std::string_view path, const platform::FileIdentity& identity) override;
     void processPendingEvents() override;
 
     // RemovalHost (status, appends and dispatch are shared with the search). The pass reads
     // the entries it started from, not the found list (see removeFound).
     std::size_t foundCount() override;
     std::string foundText(std::size_t index) override;
+    platform::FileIdentity foundIdentity(std::size_t index) override;
     bool foundChecked(std::size_t index) override;
     void foundRemoved(std::size_t index) override;
     void clearScratch() override;
@@ -96,7 +98,7 @@ private:
     };
 
     std::string readText(const FoundList& from, std::size_t index);
-    void appendTo(List which, std::string_view text);
+    void appendTo(List which, std::string_view text, const platform::FileIdentity& identity = {});
     void clear(List which);
     void startSearch();
     void removeFound(removal::RemovalMode mode);

@@ -209,5 +209,66 @@ TEST(FoundList, RemoveIfKeepsTheOthersInOrderWithTheirFlags) {
     }
 }
 
+// Each entry keeps the identity it was appended with, wherever its text travels: into a
+// list that shares it, a copy of it, a snapshot, what removeIf keeps, and an append that
+// makes a borrowing list copy what it borrowed.
+TEST(FoundList, IdentitiesTravelWithTheirEntries) {
+    using platform::FileIdentity;
+    using platform::FileKind;
+    const std::vector<FileIdentity> identities = {{7, 100, FileKind::File},
+                                                  {},
+                                                  {7, 101, FileKind::Link},
+                                                  {9, 5, FileKind::File},
+                                                  {7, 102, FileKind::File}};
+    FoundList source;
+    for (std::size_t i = 0; i < identities.size(); ++i)
+        source.append("/t/" + std::to_string(i), identities[i]);
+    const auto identitiesOf = [](const FoundList& list) {
+        std::vector<FileIdentity> all;
+        for (std::size_t i = 0; i < list.size(); ++i) all.push_back(list.identity(i));
+        return all;
+    };
+    FoundList shared;
+    for (std::size_t i = 0; i < source.size(); ++i) shared.appendShared(source, i);
+    FoundList copied;
+    copied.append("/other");
+    for (std::size_t i = 0; i < source.size(); ++i) copied.appendShared(source, i);
+    FoundList owned;
+    owned.assignShared(source);
+    owned.append("/own", {3, 3, FileKind::File});
+    FoundList kept = source.snapshot();
+    kept.removeIf([](std::string_view text) { return text == "/t/1"; });
+
+    EXPECT_EQ(identitiesOf(source), identities);
+    EXPECT_EQ(identitiesOf(shared), identities);
+    std::vector<FileIdentity> expected = {FileIdentity{}};
+    expected.insert(expected.end(), identities.begin(), identities.end());
+    EXPECT_EQ(identitiesOf(copied), expected);
+    expected = identities;
+    expected.push_back({3, 3, FileKind::File});
+    EXPECT_EQ(identitiesOf(owned), expected);
+    EXPECT_EQ(identitiesOf(kept), (std::vector<FileIdentity>{identities[0], identities[2],
+                                                             identities[3], identities[4]}));
+    EXPECT_THROW(source.identity(identities.size()), std::out_of_range);
+}
+
+// Past the room for (volume, kind) pairs an entry gets an identity no file has: never an
+// unrecorded one, which would be removed by its path alone, nor another pair's.
+TEST(TextStore, IdentitiesPastThePairTableNeverMatchAndNeverGoUnrecorded) {
+    TextStore store;
+    constexpr std::uint64_t kVolumes = 70000;
+    for (std::uint64_t v = 0; v < kVolumes; ++v)
+        store.append("x", {v, v + 1, platform::FileKind::File});
+    for (std::uint64_t v = 0; v < kVolumes; ++v) {
+        const platform::FileIdentity identity = store.identity(v);
+        ASSERT_TRUE(identity.recorded()) << v;
+        if (identity != platform::FileIdentity{v, v + 1, platform::FileKind::File}) {
+            ASSERT_GE(v, 65534u) << "a pair within the table's room was lost";
+            ASSERT_EQ(identity.kind, platform::FileKind::Other) << v;
+            ASSERT_EQ(identity.volume, UINT64_MAX) << v;
+        }
+    }
+}
+
 } // namespace
 } // namespace pellmora::ui

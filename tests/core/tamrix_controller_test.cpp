@@ -302,6 +302,21 @@ TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMean
               lang::LangText(Row::Delete) + tree.path("b.tmp") + lang::LangText(Row::Succeeded));
 }
 
+// The window's found list carries what Search saw of each file to Delete all: a file saved
+// over a listed one in between stays, and stays listed.
+TEST_F(TamrixControllerTest, DeleteAllLeavesAFileSavedOverAListedOne) {
+    tree.make({"a.tmp", "sub/b.tmp"});
+    view.folder = tree.root();
+    controller.suiButton2Click();
+    ASSERT_EQ(controller.list(List::Found).size(), 2u);
+    tree.makeFile("a.new", "new");
+    std::filesystem::rename(tree.path("a.new"), tree.path("a.tmp"));
+    controller.suiButton1Click();
+    EXPECT_TRUE(std::filesystem::exists(tree.path("a.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("sub/b.tmp")));
+    EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{tree.path("a.tmp"), false}}));
+}
+
 TEST_F(TamrixControllerTest, TheListsStartWithOneEmptyEntryAndTheBuiltinMasksUnchecked) {
     EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{"", false}}));
     EXPECT_EQ(controller.list(List::Scratch).size(), 0u);

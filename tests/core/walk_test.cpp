@@ -186,6 +186,31 @@ TEST(WalkFolder, DepthFirstOwnFilesBeforeSubFoldersHiddenFoldersNotEntered) {
     EXPECT_EQ(std::find(statuses.begin(), statuses.end(), tree.path(".hidden")), statuses.end());
 }
 
+// Entries left out: a file is neither searched nor listed, a folder neither shown nor
+// entered, whatever the jobs asked for; each entry is asked by its full path and its name.
+TEST(WalkFolder, EntriesLeftOutAreNeitherListedNorEntered) {
+    TempTree tree;
+    tree.make({"top.tmp", "skip.tmp", "sub/one.tmp", "sub/skip/two.tmp", "skip/three.tmp"});
+    for (const std::size_t jobs : {0, 1, 4}) {
+        SCOPED_TRACE(jobs);
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        std::vector<std::pair<std::string, std::string>> asked;
+        WalkOptions options;
+        options.jobs = jobs;
+        options.leaveOut = [&](std::string_view path, std::string_view name) {
+            asked.emplace_back(path, name);
+            return name == "skip" || name == "skip.tmp";
+        };
+        ASSERT_TRUE(WalkFolder(host, tree.root(), options));
+        EXPECT_EQ(sorted(host.found), sorted({tree.path("top.tmp"), tree.path("sub/one.tmp")}));
+        for (const std::string& status : host.statuses())
+            EXPECT_EQ(status.find("skip"), std::string::npos) << status;
+        const std::pair<std::string, std::string> subAsked{tree.path("sub/skip"), "skip"};
+        EXPECT_NE(std::find(asked.begin(), asked.end(), subAsked), asked.end());
+    }
+}
+
 TEST(WalkFolder, SubFolderSequenceShowsTheFolderThenDispatchesAfterItsWalk) {
     TempTree tree;
     tree.make({"only/"});

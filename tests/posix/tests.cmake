@@ -8,3 +8,8 @@ add_test(NAME cleanup_script_sandbox
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/posix/cleanup_script_sandbox.sh
                  $<TARGET_FILE:pellmora-scan>)
 set_tests_properties(cleanup_script_sandbox PROPERTIES SKIP_RETURN_CODE 77)
+# The user service and timer the .deb ships.
+add_test(NAME user_units_verify
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/posix/verify_user_units.sh ${PROJECT_SOURCE_DIR}
+                 $<TARGET_FILE:pellmora-scan>)
+set_tests_properties(user_units_verify PROPERTIES SKIP_RETURN_CODE 77)

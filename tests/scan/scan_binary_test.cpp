@@ -61,6 +61,14 @@ TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
         {{"--all-volumes", tree.root()}, 2, ""},
         {{tree.path("missing")}, 2, ""},
         {{"--masks"}, 2, ""},
+        // Bad values with --delete: bad usage, and nothing deleted (a later case still
+        // finds a.bak).
+        {{"--delete", "--older-than", "7", tree.root()}, 2, ""},
+        {{"--delete", "--older-than=-1d", tree.root()}, 2, ""},
+        {{"--delete", tree.root(), "--exclude"}, 2, ""},
+        {{"--delete", "--exclude=", tree.root()}, 2, ""},
+        {{"--delete", "--exclude-from", tree.path("missing.list"), tree.root()}, 2, ""},
+        {{"--delete", "--summary", "--exclude-from", tree.root(), tree.root()}, 2, ""},
         // The script's exact bytes, and nothing run: the next case still finds a.bak.
         {{"--cleanup-script", "--delete", tree.root()}, 0, script},
         {{tree.root()}, 0, tree.path("a.bak") + "\n"},

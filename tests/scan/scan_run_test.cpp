@@ -2,6 +2,9 @@
 // same duplicates; then Delete all and the exit status.
 #include "scan/scan.h"
 
+#include "lang/language.h"
+#include "scan/console_host.h"
+
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "posix/as_user.h"
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -20,8 +24,10 @@
 #include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pellmora::scan {
 namespace {
@@ -182,6 +188,227 @@ TEST_F(ScanDelete, EveryListedFileGoesAndEachStatusTextIsPrinted) {
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(b));
     EXPECT_TRUE(std::filesystem::exists(tree.path("keep.txt")));
+}
+
+// The command line's hosts keep each listed file's identity for its removal pass: a file
+// saved over a listed one between the two stays, stays listed, and reads "Defeated".
+TEST_F(ScanDelete, AFileSavedOverAListedOneBeforeTheDeleteStays) {
+    TempTree tree;
+    tree.make({"a.tmp", "sub/b.tmp"});
+    PathList found;
+    ProgressLine progress(stderr, false);
+    char* outData = nullptr;
+    std::size_t outSize = 0;
+    std::FILE* out = ::open_memstream(&outData, &outSize);
+    ConsoleSearchHost searching("*.tmp", false, {out, '\n'}, progress, &found);
+    ASSERT_TRUE(search::WalkFolder(searching, tree.root()));
+    tree.makeFile("a.new", "new");
+    std::filesystem::rename(tree.path("a.new"), tree.path("a.tmp"));
+    ConsoleRemovalHost removing(found, {out, '\n'}, progress);
+    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
+    removal::RemoveFiles(removing, removal::RemovalMode::All);
+    lang::LangBase = savedLanguage;
+    std::fclose(out);
+    const std::string printed(outData, outSize);
+    std::free(outData);
+
+    const std::string a = tree.path("a.tmp"), b = tree.path("sub/b.tmp");
+    EXPECT_EQ(printed, joined({a, b, "Del" + a + "Defeated", "Del" + b + "OK"}, '\n'));
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at(0), a);
+    // Not in the trash either: the trash was never tried.
+    EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"));
+}
+
+// Sets what path names itself (a link too) to have been modified `age` seconds ago.
+void makeAged(const std::string& path, long age) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// --older-than lists, and with --delete removes, only files modified longer ago; a link by
+// its own time, whatever its target's.
+TEST_F(ScanDelete, OlderThanListsAndDeletesOnlyOlderFiles) {
+    const struct {
+        std::string duration;
+        bool remove;
+        std::vector<std::string> listed; // in the walk's order
+    } cases[] = {
+        {"7d", false, {"old.tmp", "sub/old-link.tmp"}},
+        {"7d", true, {"old.tmp", "sub/old-link.tmp"}},
+        {"1h", false, {"day.tmp", "old.tmp", "sub/old-link.tmp"}},
+        {"11d", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration + (c.remove ? " --delete" : ""));
+        TempTree tree;
+        tree.make({"sub/"});
+        tree.makeFile("new.tmp");
+        std::filesystem::create_symlink(tree.path("new.tmp"), tree.path("sub/old-link.tmp"));
+        std::filesystem::create_symlink(tree.path("sub/old-link.tmp"),
+                                        tree.path("sub/new-link.tmp"));
+        tree.makeFile("old.tmp");
+        tree.makeFile("day.tmp");
+        makeAged(tree.path("old.tmp"), 10 * 86400);
+        makeAged(tree.path("day.tmp"), 86400);
+        makeAged(tree.path("sub/old-link.tmp"), 10 * 86400);
+        ScanOptions options = optionsFor({tree.root()});
+        options.masks = "*.tmp";
+        options.builtinMasks = false;
+        const auto parsed =
+            parseArguments(std::vector<std::string_view>{"--older-than", c.duration});
+        ASSERT_TRUE(parsed.options);
+        options.olderThan = parsed.options->olderThan;
+        options.deleteFiles = c.remove;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone);
+
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < run.out.size();) {
+            const std::size_t end = run.out.find('\n', start);
+            const std::string line = run.out.substr(start, end - start);
+            if (!line.starts_with("Del")) lines.push_back(line.substr(tree.root().size() + 1));
+            start = end + 1;
+        }
+        std::vector<std::string> expected = c.listed;
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected);
+        for (const char* path :
+             {"new.tmp", "day.tmp", "old.tmp", "sub/old-link.tmp", "sub/new-link.tmp"}) {
+            const bool listed = std::find(expected.begin(), expected.end(), path) != expected.end();
+            EXPECT_EQ(std::filesystem::is_symlink(tree.path(path)) ||
+                          std::filesystem::exists(tree.path(path)),
+                      !(listed && c.remove))
+                << path;
+        }
+    }
+}
+
+// --exclude and --exclude-from leave out what their patterns match, by name or by whole
+// path; with --delete what is left out stays.
+TEST_F(ScanDelete, ExcludedEntriesAreNeitherListedNorDeleted) {
+    const struct {
+        std::vector<std::string> excludes; // "ROOT" stands for the tree's root
+        std::string fromFile;              // the --exclude-from file's text, if any
+        std::vector<std::string> listed;
+    } cases[] = {
+        {{}, {}, {"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"}},
+        {{"cache"}, {}, {"a.tmp", "keep/c.tmp", "keep/e.part.tmp"}},
+        {{"*.part.*", "a.tmp"}, {}, {"cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp"}},
+        {{"ROOT/keep/*"}, {}, {"a.tmp", "cache/b.tmp"}},
+        {{"ROOT/*.tmp"}, {}, {"cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"}},
+        {{"[ck]*"}, {}, {"a.tmp"}},
+        {{},
+         "# comments and empty lines are skipped\n\ncache\r\n*.part.*\n",
+         {"a.tmp", "keep/c.tmp"}},
+        {{"a.tmp"}, "keep\n", {"cache/b.tmp"}},
+    };
+    for (const auto& c : cases) {
+        TempTree tree;
+        SCOPED_TRACE(c.excludes.empty() ? c.fromFile : c.excludes.front());
+        tree.make({"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp", "keep/e.part.tmp"});
+        for (const bool remove : {false, true}) {
+            ScanOptions options = optionsFor({tree.path("")});
+            options.masks = "*.tmp";
+            options.builtinMasks = false;
+            options.deleteFiles = remove;
+            for (std::string pattern : c.excludes) {
+                if (pattern.starts_with("ROOT")) pattern.replace(0, 4, tree.root());
+                options.excludes.push_back(pattern);
+            }
+            TempTree lists;
+            if (!c.fromFile.empty()) {
+                lists.makeFile("exclude.list", c.fromFile);
+                options.excludeFiles.push_back(lists.path("exclude.list"));
+            }
+            const RunResult run = runCaptured(options);
+            EXPECT_EQ(run.code, kDone) << run.err;
+            std::vector<std::string> listed;
+            for (const std::string& line : c.listed) listed.push_back(tree.path(line));
+            std::vector<std::string> lines;
+            for (std::size_t start = 0; start < run.out.size();) {
+                const std::size_t end = run.out.find('\n', start);
+                const std::string line = run.out.substr(start, end - start);
+                if (!line.starts_with("Del")) lines.push_back(line);
+                start = end + 1;
+            }
+            std::sort(lines.begin(), lines.end());
+            EXPECT_EQ(lines, listed) << (remove ? "--delete" : "");
+            if (remove) {
+                for (const char* path : {"a.tmp", "cache/b.tmp", "keep/c.tmp", "keep/cache/d.tmp",
+                                         "keep/e.part.tmp"}) {
+                    const bool gone =
+                        std::find(listed.begin(), listed.end(), tree.path(path)) != listed.end();
+                    EXPECT_NE(std::filesystem::exists(tree.path(path)), gone) << path;
+                }
+            }
+        }
+    }
+}
+
+// --summary's last line: each file once however many masks matched it, its size; with
+// --delete the space the deleted files held.
+TEST_F(ScanDelete, SummaryCountsEachFileOnceAndWhatDeletingFreed) {
+    const struct {
+        bool remove;
+        bool nul;
+        std::optional<std::int64_t> olderThan;
+        bool counted; // the files are counted, not left out by their age
+    } cases[] = {
+        {false, false, std::nullopt, true},
+        {true, false, std::nullopt, true},
+        {true, true, std::nullopt, true},
+        {true, false, 86400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.remove ? "--delete " : "") + (c.nul ? "-0 " : "") +
+                     (c.olderThan ? "--older-than 1d" : ""));
+        TempTree tree;
+        tree.makeFile("a.tmp", std::string(5000, 'a'));
+        tree.makeFile("sub/x.tmp", "0123456789"); // matched by both masks
+        tree.makeFile("keep.txt", std::string(300, 'k'));
+        std::uint64_t held = 0;
+        for (const char* path : {"a.tmp", "sub/x.tmp"}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(tree.path(path).c_str(), &st), 0);
+            held += static_cast<std::uint64_t>(st.st_blocks) * 512;
+        }
+        ScanOptions options = optionsFor({tree.root()});
+        options.masks = "*.tmp,x.*";
+        options.builtinMasks = false;
+        options.summary = true;
+        options.deleteFiles = c.remove;
+        options.nulTerminated = c.nul;
+        options.olderThan = c.olderThan;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone);
+        const char end = c.nul ? '\0' : '\n';
+        std::string expected = c.counted ? "Listed 2 files, 5010 bytes" : "Listed 0 files, 0 bytes";
+        if (c.remove) expected += "; freed " + std::to_string(c.counted ? held : 0) + " bytes";
+        expected += end;
+        ASSERT_GE(run.out.size(), expected.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), end),
+                  (c.counted ? 3 : 0) * (c.remove ? 2 : 1) + 1)
+            << "a path listed twice is still listed twice";
+    }
+}
+
+// A pattern file that can't be read is bad usage: nothing is listed or deleted.
+TEST_F(ScanDelete, AnUnreadableExcludeFileIsBadUsageAndNothingGoes) {
+    TempTree tree;
+    tree.make({"a.tmp"});
+    ScanOptions options = optionsFor({tree.root()});
+    options.deleteFiles = true;
+    options.excludeFiles = {tree.path("missing.list")};
+    const RunResult run = runCaptured(options);
+    EXPECT_EQ(run.code, kBadUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "pellmora-scan: " + tree.path("missing.list") + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(tree.path("a.tmp")));
 }
 
 // A file neither unlink nor the trash can move: immutable for root, in a write-protected

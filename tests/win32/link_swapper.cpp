@@ -140,6 +140,22 @@ private:
 
 } // namespace
 
+bool placeLink(const std::string& tree, const std::string& name, const std::string& target,
+               bool toFolder) {
+    const std::string link = windowsPath(tree, name);
+    // Under Wine the call makes nothing: perl makes the link there.
+    if (!runsUnderWine())
+        return ::CreateSymbolicLinkW(utf16(link).c_str(), utf16(backslashes(target)).c_str(),
+                                     toFolder ? kFolderLinkFlags : 0x2) &&
+               isReparsePoint(link);
+    const std::string done = windowsPath(tree, "linked");
+    ::DeleteFileW(utf16(done).c_str());
+    return makeFile(windowsPath(tree, "link.pl"),
+                    "symlink($ARGV[0], $ARGV[1]) and open(my $out, '>', 'linked');\n") &&
+           startLinuxProgram(tree, "/usr/bin/perl link.pl \"" + target + "\" \"" + name + "\"") &&
+           waitFor([&] { return exists(done); });
+}
+
 std::unique_ptr<LinkSwapper> LinkSwapper::start(const std::string& tree, const std::string& folder,
                                                 const std::string& aside,
                                                 const std::string& target) {

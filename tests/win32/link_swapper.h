@@ -25,4 +25,9 @@ public:
     virtual std::optional<long> stop() = 0;
 };
 
+// Puts a link `name` (relative to `tree`) to `target` (relative to the link's folder) where
+// nothing is, once; as LinkSwapper makes its links. False where no link can be made here.
+bool placeLink(const std::string& tree, const std::string& name, const std::string& target,
+               bool toFolder);
+
 } // namespace pellmora::test

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
@@ -17,7 +18,34 @@ struct FileDeleter::Held {
 FileDeleter::FileDeleter() : m_held(std::make_unique<Held>()) {}
 FileDeleter::~FileDeleter() = default;
 
-Status FileDeleter::deleteFile(const std::string& path) {
+namespace {
+
+FileKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::File;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISLNK(mode)) return FileKind::Link;
+    return FileKind::Other;
+}
+
+// Removes `name` of `folder` if it is still the object listed, asked on that same handle
+// right before the unlink.
+Status unlinkListed(int folder, const char* name, const FileIdentity& listed) {
+    if (listed.recorded()) {
+        struct stat st {};
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return lastSystemError();
+        const FileIdentity now{static_cast<std::uint64_t>(st.st_dev),
+                               static_cast<std::uint64_t>(st.st_ino), kindOf(st.st_mode)};
+        if (now != listed) return SystemError{kNotTheListedObject};
+    }
+    if (::unlinkat(folder, name, 0) != 0) return lastSystemError();
+    return {};
+}
+
+} // namespace
+
+Status FileDeleter::deleteFile(const std::string& path) { return deleteFile(path, {}); }
+
+Status FileDeleter::deleteFile(const std::string& path, const FileIdentity& listed) {
     const std::size_t slash = path.rfind('/');
     const std::string_view prefix =
         std::string_view(path).substr(0, slash == std::string::npos ? 0 : slash + 1);
@@ -26,14 +54,18 @@ Status FileDeleter::deleteFile(const std::string& path) {
         const std::string_view name = std::string_view(path).substr(prefix.size());
         if (name.empty() || name == "." || name == ".." || name.find('\0') != name.npos)
             return SystemError{EINVAL};
-        if (::unlinkat(m_held->folder.get(), name.data(), 0) != 0) return lastSystemError();
-        return {};
+        return unlinkListed(m_held->folder.get(), name.data(), listed); // the path's own end
     }
     m_held->folder = UniqueFd();
     OpenedParent opened;
-    if (Status status = openParent(path, false, opened); !status) return status;
-    Status removed;
-    if (::unlinkat(opened.parentFd(), opened.name.c_str(), 0) != 0) removed = lastSystemError();
+    if (Status status = openParent(path, false, opened); !status) {
+        // A link or a file where a folder of the path was: the path leads elsewhere now.
+        const int code = status.error().code;
+        if (listed.recorded() && (code == ELOOP || code == ENOTDIR))
+            return SystemError{kNotTheListedObject};
+        return status;
+    }
+    const Status removed = unlinkListed(opened.parentFd(), opened.name.c_str(), listed);
     m_held->folder = std::move(opened.levels.back());
     m_held->prefix.assign(prefix);
     return removed;

@@ -206,18 +206,29 @@ struct LinuxDirent64 {
     char d_name[1]; // NUL-terminated, runs on past the struct
 };
 
-std::uint8_t entryFlags(int dirFd, const char* name, unsigned char type) {
-    if (type == DT_UNKNOWN) {
-        // Some file systems don't report entry types: ask, without following a link.
-        struct stat st {};
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-        }
-    }
+// Some file systems don't report entry types: then the entry is asked, without following
+// a link.
+unsigned char entryType(int dirFd, const char* name, unsigned char type) {
+    if (type != DT_UNKNOWN) return type;
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+}
+
+std::uint8_t entryFlags(const char* name, unsigned char type) {
     std::uint8_t flags = name[0] == '.' ? kHidden : 0;
     if (type == DT_DIR) flags |= kDirectory;
     if (type == DT_LNK) flags |= kReparse;
     return flags;
+}
+
+FileKind entryKind(unsigned char type) {
+    switch (type) {
+    case DT_REG: return FileKind::File;
+    case DT_DIR: return FileKind::Folder;
+    case DT_LNK: return FileKind::Link;
+    default: return FileKind::Other; // what couldn't be asked, too: it never matches a file
+    }
 }
 
 } // namespace
@@ -267,6 +278,7 @@ Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatc
     if (fd < 0) return lastSystemError();
     if (m_native->readBefore && ::lseek(fd, 0, SEEK_SET) != 0) return lastSystemError();
     m_native->readBefore = true;
+    out.setVolume(m_native->node->device);
     alignas(LinuxDirent64) char buffer[64 * 1024];
     std::size_t inBatch = 0;
     for (;;) {
@@ -278,7 +290,8 @@ Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatc
             offset += entry->d_reclen;
             const char* name = entry->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            out.add(name, entryFlags(fd, name, entry->d_type));
+            const unsigned char type = entryType(fd, name, entry->d_type);
+            out.add(name, entryFlags(name, type), entry->d_ino, entryKind(type));
             if (++inBatch == kFolderReadBatch && betweenBatches) {
                 inBatch = 0;
                 if (!betweenBatches()) return {};

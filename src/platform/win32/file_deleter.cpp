@@ -31,7 +31,9 @@ std::size_t sharedFolders(const win32::LongPath& held, const win32::LongPath& pa
 
 } // namespace
 
-Status FileDeleter::deleteFile(const std::string& path) {
+Status FileDeleter::deleteFile(const std::string& path) { return deleteFile(path, {}); }
+
+Status FileDeleter::deleteFile(const std::string& path, const FileIdentity& listed) {
     const std::size_t cut = path.find_last_of("\\/");
     const std::string_view prefix =
         std::string_view(path).substr(0, cut == std::string::npos ? 0 : cut + 1);
@@ -40,7 +42,7 @@ Status FileDeleter::deleteFile(const std::string& path) {
         // The folders were checked with these very bytes; the name still needs its own.
         const auto name = win32::toUtf16(std::string_view(path).substr(prefix.size()));
         if (!name || !win32::isEntryName(*name)) return SystemError{ERROR_INVALID_NAME};
-        return win32::deleteEntry(held.chain.parent(), *name);
+        return win32::deleteEntry(held.chain.parent(), *name, listed);
     }
     held.prefix.clear();
     const auto parsed = win32::pathToRemove(path);
@@ -53,9 +55,15 @@ Status FileDeleter::deleteFile(const std::string& path) {
     held.folders.names.assign(parsed->names.begin(),
                               parsed->names.begin() +
                                   (held.chain.levels.empty() ? 0 : held.chain.levels.size() - 1));
-    if (!opened) return opened;
+    if (!opened) {
+        // A reparse point or a file where a folder of the path was: the path leads elsewhere.
+        const int code = opened.error().code;
+        if (listed.recorded() && (code == win32::kStoppedOnLink || code == ERROR_DIRECTORY))
+            return SystemError{kNotTheListedObject};
+        return opened;
+    }
     held.prefix.assign(prefix);
-    return win32::deleteEntry(held.chain.parent(), parsed->names.back());
+    return win32::deleteEntry(held.chain.parent(), parsed->names.back(), listed);
 }
 
 } // namespace pellmora::platform

@@ -35,6 +35,12 @@ std::uint8_t entryFlags(DWORD attributes) {
     return flags;
 }
 
+FileKind entryKind(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+    return FileKind::File;
+}
+
 bool isDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
 
 std::unique_ptr<Folder::Native> adopt(win32::UniqueHandle handle) {
@@ -80,6 +86,9 @@ Result<Folder> Folder::openChild(std::string_view name, bool) const {
 Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatches) const {
     out.clear();
     m_native->listedFolders.clear();
+    BY_HANDLE_FILE_INFORMATION folder{};
+    if (!::GetFileInformationByHandle(m_native->handle.get(), &folder)) return lastSystemError();
+    out.setVolume(folder.dwVolumeSerialNumber);
     alignas(FILE_ID_BOTH_DIR_INFO) std::byte buffer[64 * 1024];
     std::size_t inBatch = 0;
     for (auto kind = FileIdBothDirectoryRestartInfo;; kind = FileIdBothDirectoryInfo) {
@@ -99,7 +108,8 @@ Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatc
                     !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
                     m_native->listedFolders[utf8] = {
                         attributes, static_cast<std::uint64_t>(entry->FileId.QuadPart)};
-                out.add(utf8, entryFlags(attributes));
+                out.add(utf8, entryFlags(attributes),
+                        static_cast<std::uint64_t>(entry->FileId.QuadPart), entryKind(attributes));
                 if (++inBatch == kFolderReadBatch && betweenBatches) {
                     inBatch = 0;
                     if (!betweenBatches()) return {};

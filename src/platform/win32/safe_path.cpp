@@ -267,9 +267,42 @@ Result<LongPath> pathToRemove(const std::string& path) {
     return std::move(*parsed);
 }
 
-Status deleteEntry(HANDLE folder, std::wstring_view name) {
+namespace {
+
+FileKind kindOf(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+    return FileKind::File;
+}
+
+// Whether what the open handle is, is the object listed.
+Status isListedObject(HANDLE handle, const FileIdentity& listed) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) return lastSystemError();
+    const FileIdentity now{info.dwVolumeSerialNumber,
+                           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                               info.nFileIndexLow,
+                           kindOf(info.dwFileAttributes)};
+    if (now != listed) return SystemError{kNotTheListedObject};
+    return {};
+}
+
+} // namespace
+
+Status deleteEntry(HANDLE folder, std::wstring_view name, const FileIdentity& listed) {
     auto file = openChecked(folder, name, EntryKind::File, DELETE, kShareAll, std::nullopt);
-    if (!file) return file.error();
+    if (!file) {
+        // A folder or a link where the file was is not the listed object either: say so, so
+        // that nothing else is tried on it.
+        if (!listed.recorded()) return file.error();
+        const auto entry = lookUpEntry(folder, name);
+        if (entry && (entry->fileId != listed.object || kindOf(entry->attributes) != listed.kind))
+            return SystemError{kNotTheListedObject};
+        return file.error();
+    }
+    if (listed.recorded()) {
+        if (Status same = isListedObject(file->handle.get(), listed); !same) return same;
+    }
     if (!markForDeletion(file->handle.get())) return lastSystemError();
     return {};
 }

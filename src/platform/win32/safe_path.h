@@ -3,6 +3,7 @@
 // before it and never through a reparse point (a junction or a symbolic link), so a link
 // planted in the path's folders can never redirect a delete, a walk or a move to the
 // Recycle Bin, and removing through the handle so that what goes is what was opened.
+#include "platform/file_identity.h"
 #include "platform/result.h"
 #include "platform/win32/long_path.h"
 #include "platform/win32/win_api.h"
@@ -95,7 +96,8 @@ Status holdParent(const LongPath& path, OpenedParent& out);
 Result<LongPath> pathToRemove(const std::string& path);
 
 // Deletes the file `name` of `folder` through the handle that openEntry gives, so what goes
-// is the file opened, whatever its name names meanwhile.
-Status deleteEntry(HANDLE folder, std::wstring_view name);
+// is the file opened, whatever its name names meanwhile. With a recorded identity, only when
+// the handle is that very object (volume, file ID and kind); else kNotTheListedObject.
+Status deleteEntry(HANDLE folder, std::wstring_view name, const FileIdentity& listed = {});
 
 } // namespace pellmora::platform::win32

@@ -25,6 +25,7 @@ std::string systemText(unsigned long code) {
 } // namespace win32
 
 std::string SystemError::message() const {
+    if (notTheListedObject()) return "Not the file that was listed";
     std::string text = win32::systemText(static_cast<unsigned long>(code));
     if (!text.empty()) return text;
     char fallback[32];
