@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace pellmora::search {
 namespace {
@@ -146,6 +147,8 @@ public:
         add('r', reason);
     }
     void processPendingEvents() override { add('p', {}); }
+    // When the walk waits for a worker depends on the disk: not part of the sequence.
+    void whileWaiting() override {}
 
 private:
     void add(char kind, std::string_view text) {
@@ -156,16 +159,30 @@ private:
     }
 };
 
+// These trees are not ours: another program may add or remove a file (Python writes its
+// byte code under /usr) during the walks. A comparison counts only when the walks that read
+// each folder themselves, before and after, agree.
 TEST(WalkFolder, ReadAheadGivesTheSameSequenceOverThisMachinesUsrAndEtc) {
     for (const char* root : {"/usr", "/etc"}) {
-        DigestHost reference, ahead;
-        WalkOptions one, chosen;
+        WalkOptions one, ahead;
         one.jobs = 1;
-        WalkFolder(reference, root, one);
-        WalkFolder(ahead, root, chosen);
-        EXPECT_GT(reference.events, 100u) << root;
-        EXPECT_EQ(ahead.events, reference.events) << root;
-        EXPECT_EQ(ahead.digest, reference.digest) << root;
+        ahead.jobs = 8;
+        const auto walk = [&](const WalkOptions& options) {
+            DigestHost host;
+            WalkFolder(host, root, options);
+            return std::pair{host.events, host.digest};
+        };
+        bool compared = false;
+        for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
+            const auto before = walk(one);
+            const auto read = walk(ahead);
+            if (walk(one) != before) continue; // the tree changed meanwhile
+            compared = true;
+            EXPECT_GT(before.first, 100u) << root;
+            EXPECT_EQ(read.first, before.first) << root;
+            EXPECT_EQ(read.second, before.second) << root;
+        }
+        EXPECT_TRUE(compared) << root << " kept changing under five walks";
     }
 }
 
