@@ -15,8 +15,13 @@ namespace pellmora::platform {
 Status deleteFile(const std::string& path);
 
 // Moves one file to the desktop trash, creating the trash folders it needs. Fails when
-// the file is not in the trash afterwards.
-Status moveToTrash(const std::string& path);
+// the file is not in the trash afterwards. With a recorded identity `listed`, only while
+// the path still names that object (else kNotTheListedObject): on POSIX checked on the
+// folder handle the move renames from, right before the rename. `trashPath`, when given,
+// receives where the file went: its path in the trash, or empty where the system's trash
+// does not say (Windows).
+Status moveToTrash(const std::string& path, const FileIdentity& listed = {},
+                   std::string* trashPath = nullptr);
 
 // deleteFile for many files in a row. The folder of the last file stays open, so the
 // next file whose path has the same bytes up to its last separator is removed in that

@@ -20,6 +20,9 @@ public:
 
     Status write(std::string_view bytes);
 
+    // Puts what was written on the disk, so the file placed is whole after a crash too.
+    Status sync();
+
     // Renames the written file to the path, replacing whatever had that name: a link
     // itself, never what it leads to.
     Status place();

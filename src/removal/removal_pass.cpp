@@ -18,7 +18,8 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
         host.appendScratch(path);
         return;
     }
-    const DeleteOutcome deleted = remover.deleteListed(path, host.foundIdentity(index));
+    const platform::FileIdentity listed = host.foundIdentity(index);
+    const DeleteOutcome deleted = remover.deleteListed(path, listed);
     if (deleted == DeleteOutcome::Deleted) {
         host.foundRemoved(index);
         host.setStatus(lang::LangText(lang::Row::Delete) + path +
@@ -26,7 +27,7 @@ void removeEntry(RemovalHost& host, RemovalMode mode, FileRemover& remover, std:
         return;
     }
     // Another object under the listed name is neither deleted nor sent to the trash.
-    if (deleted == DeleteOutcome::Failed && remover.recycleFile(path)) {
+    if (deleted == DeleteOutcome::Failed && remover.recycleListed(path, listed)) {
         host.foundRemoved(index);
         return;
     }

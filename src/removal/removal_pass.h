@@ -57,6 +57,11 @@ public:
         return deleteFile(path) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
     }
     virtual bool recycleFile(const std::string& path) = 0;
+    // recycleFile of the object `listed` recorded, after its delete failed. A remover whose
+    // trash can check the identity moves nothing else.
+    virtual bool recycleListed(const std::string& path, const platform::FileIdentity& /*listed*/) {
+        return recycleFile(path);
+    }
 
 protected:
     ~FileRemover() = default;
@@ -81,6 +86,9 @@ public:
         return outcomeOf(m_deleter.deleteFile(path, listed));
     }
     bool recycleFile(const std::string& path) override { return RecycleFile(path); }
+    bool recycleListed(const std::string& path, const platform::FileIdentity& listed) override {
+        return platform::moveToTrash(path, listed).ok();
+    }
 
 private:
     platform::FileDeleter m_deleter;

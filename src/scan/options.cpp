@@ -90,6 +90,10 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
             const auto value = optionValue(args, i, "--exclude-from");
             if (!value || value->empty()) return failure("--exclude-from needs a file");
             options.excludeFiles.emplace_back(*value);
+        } else if (arg == "--manifest" || arg.starts_with("--manifest=")) {
+            const auto value = optionValue(args, i, "--manifest");
+            if (!value || value->empty()) return failure("--manifest needs a file");
+            options.manifest = *value;
         } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "--summary") {
@@ -117,6 +121,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> args) {
         }
     }
     if (options.json && options.nulTerminated) return failure("--json takes no -0: it ends lines");
+    if (!options.manifest.empty() && !options.deleteFiles)
+        return failure("--manifest records removals: it needs --delete");
     if (options.allVolumes && !options.folders.empty())
         return failure("--all-volumes takes no folder");
     return {std::move(options), {}};
@@ -156,6 +162,14 @@ std::string_view usageText() {
            "  -0, --null      end each path and status text with NUL instead of a line break\n"
            "  --delete        then delete every listed file, as Delete all does (a file that\n"
            "                  can't be deleted goes to the trash), printing each status text\n"
+           "      --manifest FILE\n"
+           "                  with --delete, write a record of every removal to FILE, as\n"
+           "                  JSON Lines: the --json removal objects (see below), a\n"
+           "                  \"trashed\" one with the file's \"trash_path\". FILE is written\n"
+           "                  whole at the end, under a new name in its folder, then renamed\n"
+           "                  over FILE: a link at FILE is replaced, never followed. FILE's\n"
+           "                  folder must exist and be writable by its owner only (yours or\n"
+           "                  root's)\n"
            "      --verbose   with --delete, also say on standard error why each delete (and\n"
            "                  each trash move after it) failed\n"
            "      --cleanup-script\n"
@@ -170,6 +184,14 @@ std::string_view usageText() {
            "Paths are written as their exact bytes. A progress line goes to standard error\n"
            "when it is a terminal.\n"
            "\n"
+           "With --json, each file listed is a line {\"path\":P,\"mask\":M,\"size\":B,\n"
+           "\"modified\":\"YYYY-MM-DDTHH:MM:SSZ\"}; with --delete each removal is a line\n"
+           "{\"path\":P,\"outcome\":O}, O being \"deleted\", \"changed\" (another object\n"
+           "has the listed name: left alone), \"trashed\" (with \"trash_path\", the file's\n"
+           "path in the trash, or null where the system's trash does not say) or \"failed\"\n"
+           "(with \"reason\" and \"trash_reason\"); a last line {\"summary\":{...}} counts\n"
+           "them. P is a string when the path is UTF-8, else an array of its bytes.\n"
+           "\n"
            "A folder below FOLDER that can't be read is named on standard error, with the\n"
            "system's reason, and the search goes on.\n"
            "\n"
@@ -179,8 +201,9 @@ std::string_view usageText() {
            "\n"
            "Exit status: 0 done; 1 some folder could not be read, some listed files could\n"
            "not be removed (--delete), or the output could not be written; 2 bad usage (a\n"
-           "bad option or value, an --exclude-from FILE that can't be read) or a FOLDER\n"
-           "that does not exist.\n";
+           "bad option or value, an --exclude-from FILE that can't be read, a --manifest\n"
+           "FILE that can't be written; nothing is deleted then) or a FOLDER that does not\n"
+           "exist. A manifest that can't be written at the end is status 1.\n";
 }
 
 } // namespace pellmora::scan

@@ -28,6 +28,7 @@ struct ScanOptions {
     bool summary = false;                  // a last line: files and bytes listed, and freed
     std::vector<std::string> excludes;     // patterns of entries left out
     std::vector<std::string> excludeFiles; // files of such patterns, one a line
+    std::string manifest;                  // with --delete: where the record of removals goes
     std::vector<std::string> folders;      // none: the current folder
 };
 

@@ -6,6 +6,7 @@
 #include "platform/folder.h"
 #include "platform/glob.h"
 #include "platform/open_file.h"
+#include "platform/script_file.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 #include "removal/removal_pass.h"
@@ -73,10 +74,13 @@ public:
         if (outcome == removal::DeleteOutcome::Failed) m_deleteFailure = status.error().message();
         return outcome;
     }
-    bool recycleFile(const std::string& path) override {
-        const platform::Status status = platform::moveToTrash(path);
+    bool recycleFile(const std::string& path) override { return recycleListed(path, {}); }
+    bool recycleListed(const std::string& path, const platform::FileIdentity& listed) override {
+        std::string trashPath;
+        const platform::Status status = platform::moveToTrash(path, listed, &trashPath);
         if (status)
-            json(path, "\"trashed\"");
+            json(path, "\"trashed\",\"trash_path\":" +
+                           (trashPath.empty() ? std::string("null") : jsonText(trashPath)));
         else
             json(path, "\"failed\",\"reason\":" + jsonText(m_deleteFailure) +
                            ",\"trash_reason\":" + jsonText(status.error().message()));
@@ -84,6 +88,8 @@ public:
     }
     // From now on each removal's outcome is written as a JSON object to `output`.
     void writeJson(const Output& output) { m_json = output; }
+    // The same objects, one a line, for the manifest.
+    const std::string& records() const { return m_records; }
     // The paths deleted for good, not sent to the trash.
     const std::vector<std::string>& deleted() const { return m_deleted; }
     // Whether a path the pass left listed was never removed by any of its attempts.
@@ -97,7 +103,9 @@ public:
 
 private:
     void json(const std::string& path, const std::string& outcome) {
-        if (m_json) m_json->line("{\"path\":" + jsonText(path) + ",\"outcome\":" + outcome + "}");
+        const std::string record = "{\"path\":" + jsonText(path) + ",\"outcome\":" + outcome + "}";
+        if (m_json) m_json->line(record);
+        m_records += record + "\n";
     }
     bool noted(const std::string& path, const char* what, const platform::Status& status) {
         if (status) {
@@ -115,8 +123,16 @@ private:
     std::vector<std::string> m_deleted;
     PathList m_removed;
     std::optional<Output> m_json;
+    std::string m_records;       // every removal's object, one a line
     std::string m_deleteFailure; // the reason of the last delete that failed
 };
+
+// The manifest written whole under a new name, on the disk, then renamed over its place.
+platform::Status writeManifest(platform::ScriptFile& file, const std::string& records) {
+    if (platform::Status status = file.write(records); !status) return status;
+    if (platform::Status status = file.sync(); !status) return status;
+    return file.place();
+}
 
 // Every --exclude pattern, and those of every --exclude-from file; nothing (and a message
 // on err) when a file can't be read.
@@ -172,6 +188,18 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
         return kBadUsage;
     }
 
+    // A manifest that can't be made is found out before anything is searched or deleted.
+    std::optional<platform::ScriptFile> manifest;
+    if (!options.manifest.empty()) {
+        auto created = platform::ScriptFile::create(options.manifest);
+        if (!created) {
+            std::fprintf(streams.err, "pellmora-scan: %s: %s\n", options.manifest.c_str(),
+                         created.error().message().c_str());
+            return kBadUsage;
+        }
+        manifest.emplace(std::move(*created));
+    }
+
     const Output output{streams.out, options.nulTerminated ? '\0' : '\n'};
     ProgressLine progress(streams.err, streams.progress);
     PathList found;
@@ -214,6 +242,14 @@ int runScan(const ScanOptions& options, const ScanStreams& streams) {
         progress.clear();
         if (remover.anyStayed(found)) code = kNotAllRemoved;
         for (const std::string& path : remover.deleted()) freed += searchHost.heldBytes(path);
+        if (manifest) {
+            if (const platform::Status written = writeManifest(*manifest, remover.records());
+                !written) {
+                std::fprintf(streams.err, "pellmora-scan: cannot write %s: %s\n",
+                             options.manifest.c_str(), written.error().message().c_str());
+                code = kNotAllRemoved;
+            }
+        }
     }
     if (options.json) {
         std::string line = "{\"summary\":{\"files\":" + std::to_string(searchHost.filesCounted()) +

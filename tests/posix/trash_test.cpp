@@ -168,14 +168,46 @@ TEST_F(VolumeTrash, RecordsThePathFromTheTopFolderAndCleansUpAFailedMove) {
     ASSERT_TRUE(trash);
     const int parent = ::open(vol("sub").c_str(), O_PATH | O_DIRECTORY);
     const std::string original = relativeToTopdir(vol("sub/a b.tmp"), m_tree.path("vol"));
-    EXPECT_EQ(moveIntoTrash(*trash, parent, "a b.tmp", original, 1700000000), 0);
-    EXPECT_EQ(moveIntoTrash(*trash, parent, "gone.tmp", "sub/gone.tmp", 1700000000), ENOENT);
+    std::string entry;
+    EXPECT_EQ(moveIntoTrash(*trash, parent, "a b.tmp", original, 1700000000, {}, entry), 0);
+    EXPECT_EQ(entry, "a b.tmp");
+    EXPECT_EQ(moveIntoTrash(*trash, parent, "gone.tmp", "sub/gone.tmp", 1700000000, {}, entry),
+              ENOENT);
     ::close(parent);
 
     EXPECT_EQ(readFile(vol(m_own + "/files/a b.tmp")), "payload");
     const std::string info = readFile(vol(m_own + "/info/a b.tmp.trashinfo"));
     EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=sub/a%20b.tmp\nDeletionDate=")) << info;
     EXPECT_FALSE(std::filesystem::exists(vol(m_own + "/info/gone.tmp.trashinfo")));
+}
+
+// The name is asked on the folder handle right before the rename: a file saved under the
+// listed name after the listing stays where it is, and leaves no info file behind.
+TEST_F(VolumeTrash, MovesANameOnlyWhileItIsTheListedObject) {
+    const auto identityOf = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                            static_cast<std::uint64_t>(st.st_ino), FileKind::File};
+    };
+    m_tree.makeFile("vol/listed.tmp", "listed");
+    const auto trash = open(m_uid);
+    ASSERT_TRUE(trash);
+    const FileIdentity listed = identityOf(vol("listed.tmp"));
+    m_tree.makeFile("vol/other.tmp", "other");
+    std::filesystem::rename(vol("other.tmp"), vol("listed.tmp"));
+    const int parent = ::open(vol("").c_str(), O_PATH | O_DIRECTORY);
+    std::string entry;
+    EXPECT_EQ(moveIntoTrash(*trash, parent, "listed.tmp", "listed.tmp", 1700000000, listed, entry),
+              kNotTheListedObject);
+    EXPECT_EQ(readFile(vol("listed.tmp")), "other");
+    EXPECT_TRUE(std::filesystem::is_empty(vol(m_own + "/files")));
+    EXPECT_TRUE(std::filesystem::is_empty(vol(m_own + "/info")));
+
+    const FileIdentity now = identityOf(vol("listed.tmp"));
+    EXPECT_EQ(moveIntoTrash(*trash, parent, "listed.tmp", "listed.tmp", 1700000000, now, entry), 0);
+    ::close(parent);
+    EXPECT_EQ(readFile(vol(m_own + "/files/listed.tmp")), "other");
 }
 
 } // namespace

@@ -19,6 +19,10 @@ notes=$(cd "$units" && XDG_RUNTIME_DIR=$units/run systemd-analyze verify --user 
 options=$(sed -n 's|^ExecStart=@PELLMORA_SCAN_PATH@ \(.*\) %C %T$|\1|p' \
     "$source_dir/packaging/linux/pellmora-scan-clean.service.in")
 [ -n "$options" ] || { echo "no ExecStart of the expected form"; exit 1; }
+# The record of each run goes into the folder systemd makes for the service.
+state=$(sed -n 's|^StateDirectory=||p' "$source_dir/packaging/linux/pellmora-scan-clean.service.in")
+[[ -n $state && " $options " == *" --manifest %S/$state/"* ]] ||
+    { echo "the manifest is not written into the service's StateDirectory"; exit 1; }
 # shellcheck disable=SC2086 # the options are words
 "$scan" $options --print-masks >/dev/null || { echo "pellmora-scan refuses: $options"; exit 1; }
 echo "verify_user_units: the service and the timer are clean"

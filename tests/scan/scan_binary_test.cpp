@@ -69,6 +69,9 @@ TEST(ScanProgram, ExitStatusAndOutputForEachKindOfCommandLine) {
         {{"--delete", "--exclude=", tree.root()}, 2, ""},
         {{"--delete", "--exclude-from", tree.path("missing.list"), tree.root()}, 2, ""},
         {{"--delete", "--summary", "--exclude-from", tree.root(), tree.root()}, 2, ""},
+        {{"--manifest", tree.path("m.jsonl"), tree.root()}, 2, ""}, // records removals only
+        {{"--delete", "--manifest=", tree.root()}, 2, ""},
+        {{"--delete", "--manifest", tree.path("missing/m.jsonl"), tree.root()}, 2, ""},
         // The script's exact bytes, and nothing run: the next case still finds a.bak.
         {{"--cleanup-script", "--delete", tree.root()}, 0, script},
         {{tree.root()}, 0, tree.path("a.bak") + "\n"},

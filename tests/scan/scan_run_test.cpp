@@ -19,6 +19,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -409,6 +411,71 @@ TEST_F(ScanDelete, AnUnreadableExcludeFileIsBadUsageAndNothingGoes) {
     EXPECT_EQ(run.err,
               "pellmora-scan: " + tree.path("missing.list") + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(std::filesystem::exists(tree.path("a.tmp")));
+}
+
+// --manifest: one JSON object a line per removal, the file made whole beside its place and
+// renamed over it; whatever had the name before (a link included) is replaced, never
+// written through.
+TEST_F(ScanDelete, ManifestRecordsEachRemovalAndReplacesWhatHadItsName) {
+    const struct {
+        const char* what;
+        std::function<void(const TempTree&)> before; // puts something at the manifest's name
+    } cases[] = {
+        {"nothing at the name", [](const TempTree&) {}},
+        {"an older manifest", [](const TempTree& t) { t.makeFile("records/m.jsonl", "old\n"); }},
+        {"a link to a file elsewhere",
+         [](const TempTree& t) {
+             std::filesystem::create_symlink("../victim.txt", t.path("records/m.jsonl"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.make({"junk/a.tmp", "junk/sub/b.tmp", "records/"});
+        tree.makeFile("victim.txt", "victim");
+        c.before(tree);
+        ScanOptions options = optionsFor({tree.path("junk")});
+        options.masks = "*.tmp";
+        options.builtinMasks = false;
+        options.deleteFiles = true;
+        options.manifest = tree.path("records/m.jsonl");
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kDone) << run.err;
+
+        const std::string manifest = tree.path("records/m.jsonl");
+        EXPECT_FALSE(std::filesystem::is_symlink(manifest));
+        std::ifstream in(manifest, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(written, "{\"path\":\"" + tree.path("junk/a.tmp") +
+                               "\",\"outcome\":\"deleted\"}\n{\"path\":\"" +
+                               tree.path("junk/sub/b.tmp") + "\",\"outcome\":\"deleted\"}\n");
+        std::ifstream victim(tree.path("victim.txt"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "victim");
+        // Only the manifest is left in its folder: no scratch file of the write.
+        const auto entries =
+            std::distance(std::filesystem::directory_iterator(tree.path("records")),
+                          std::filesystem::directory_iterator());
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+// A manifest that can't be made is bad usage before anything is searched or deleted.
+TEST_F(ScanDelete, AManifestPlaceThatCannotBeWrittenIsBadUsageAndNothingGoes) {
+    TempTree tree;
+    tree.make({"junk/a.tmp", "open/"});
+    std::filesystem::permissions(tree.path("open"), std::filesystem::perms::all);
+    for (const std::string& place : {tree.path("missing/m.jsonl"), tree.path("open/m.jsonl")}) {
+        SCOPED_TRACE(place);
+        ScanOptions options = optionsFor({tree.path("junk")});
+        options.deleteFiles = true;
+        options.manifest = place;
+        const RunResult run = runCaptured(options);
+        EXPECT_EQ(run.code, kBadUsage);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("pellmora-scan: " + place + ": ")) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(tree.path("junk/a.tmp")));
+        EXPECT_TRUE(std::filesystem::is_empty(tree.path("open")));
+    }
 }
 
 // A file neither unlink nor the trash can move: immutable for root, in a write-protected

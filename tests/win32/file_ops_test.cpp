@@ -112,6 +112,41 @@ TEST_F(RecycleBin, AFileMovesThereWholeAndLeavesItsFolder) {
     }
 }
 
+// What a listed file's identity is, as the search records it.
+FileIdentity identityOf(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileW(test::utf16(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info)) << path;
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+            FileKind::File};
+}
+
+// A file saved under a listed name after the listing is not the listed object: it stays.
+TEST_F(RecycleBin, OnlyTheListedObjectMoves) {
+    const std::string name = "pellmora listed " + std::to_string(::GetTickCount()) + ".tmp";
+    ASSERT_TRUE(test::makeFile(tree.path(name), "listed"));
+    const FileIdentity listed = identityOf(tree.path(name));
+    ASSERT_TRUE(test::makeFile(tree.path("other.new"), "other"));
+    ASSERT_TRUE(::MoveFileExW(test::utf16(tree.path("other.new")).c_str(),
+                              test::utf16(tree.path(name)).c_str(), MOVEFILE_REPLACE_EXISTING));
+    const Status refused = moveToTrash(tree.path(name), listed);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().notTheListedObject());
+    EXPECT_EQ(test::readWholeFile(tree.path(name)), "other");
+
+    EXPECT_TRUE(moveToTrash(tree.path(name), identityOf(tree.path(name))));
+    EXPECT_FALSE(test::exists(tree.path(name)));
+    if (const auto copy = trashedCopy(name)) {
+        EXPECT_EQ(test::readWholeFile(*copy), "other");
+        ::DeleteFileW(test::utf16(*copy).c_str());
+    }
+}
+
 TEST_F(RecycleBin, NothingThereIsAFailure) {
     EXPECT_FALSE(moveToTrash(tree.path("missing.tmp")));
     EXPECT_FALSE(moveToTrash(""));

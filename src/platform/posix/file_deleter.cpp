@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "platform/posix/safe_path.h"
+#include "platform/posix/stat_identity.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,22 +21,13 @@ FileDeleter::~FileDeleter() = default;
 
 namespace {
 
-FileKind kindOf(mode_t mode) {
-    if (S_ISREG(mode)) return FileKind::File;
-    if (S_ISDIR(mode)) return FileKind::Folder;
-    if (S_ISLNK(mode)) return FileKind::Link;
-    return FileKind::Other;
-}
-
 // Removes `name` of `folder` if it is still the object listed, asked on that same handle
 // right before the unlink.
 Status unlinkListed(int folder, const char* name, const FileIdentity& listed) {
     if (listed.recorded()) {
         struct stat st {};
         if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return lastSystemError();
-        const FileIdentity now{static_cast<std::uint64_t>(st.st_dev),
-                               static_cast<std::uint64_t>(st.st_ino), kindOf(st.st_mode)};
-        if (now != listed) return SystemError{kNotTheListedObject};
+        if (identityOf(st) != listed) return SystemError{kNotTheListedObject};
     }
     if (::unlinkat(folder, name, 0) != 0) return lastSystemError();
     return {};

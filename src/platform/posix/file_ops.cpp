@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "platform/posix/safe_path.h"
+#include "platform/posix/stat_identity.h"
 #include "platform/posix/trash.h"
 #include "platform/posix/trash_info.h"
 #include "platform/posix/user_folders.h"
@@ -49,7 +50,7 @@ Status deleteFile(const std::string& path) {
     return {};
 }
 
-Status moveToTrash(const std::string& path) {
+Status moveToTrash(const std::string& path, const FileIdentity& listed, std::string* trashPath) {
     errno = 0;
     const PathParts parts = splitPath(absolutePath(path));
     if (!parts.valid) return SystemError{errno != 0 ? errno : EINVAL};
@@ -59,6 +60,7 @@ Status moveToTrash(const std::string& path) {
     struct stat st {};
     if (::fstatat(opened.parentFd(), opened.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return lastSystemError();
+    if (listed.recorded() && identityOf(st) != listed) return SystemError{kNotTheListedObject};
     if (S_ISDIR(st.st_mode)) return SystemError{EISDIR};
 
     const std::time_t now = std::time(nullptr);
@@ -66,8 +68,13 @@ Status moveToTrash(const std::string& path) {
     const std::optional<std::string> dataHome = userFolder(UserFolder::DataHome);
     if (!dataHome) return SystemError{ENOENT};
     errno = 0;
-    if (auto home = openHomeTrash(*dataHome, st.st_dev, otherDevice))
-        return moved(moveIntoTrash(*home, opened.parentFd(), opened.name, original, now));
+    std::string entry;
+    if (auto home = openHomeTrash(*dataHome, st.st_dev, otherDevice)) {
+        const int error =
+            moveIntoTrash(*home, opened.parentFd(), opened.name, original, now, listed, entry);
+        if (error == 0 && trashPath) *trashPath = home->place + "/files/" + entry;
+        return moved(error);
+    }
     // A home trash that could not be made is a failure, not a reason to use another trash.
     if (!otherDevice) return lastSystemError();
 
@@ -78,8 +85,11 @@ Status moveToTrash(const std::string& path) {
     const auto volume = openVolumeTrash(opened.levels[top].get(), ::getuid());
     if (!volume) return lastSystemError();
     const std::string topdir = top == 0 ? "/" : joinedPath(parts, top);
-    return moved(moveIntoTrash(*volume, opened.parentFd(), opened.name,
-                               relativeToTopdir(original, topdir), now));
+    const int error = moveIntoTrash(*volume, opened.parentFd(), opened.name,
+                                    relativeToTopdir(original, topdir), now, listed, entry);
+    if (error == 0 && trashPath)
+        *trashPath = (top == 0 ? "" : topdir) + "/" + volume->place + "/files/" + entry;
+    return moved(error);
 }
 
 } // namespace pellmora::platform

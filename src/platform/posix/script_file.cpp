@@ -58,6 +58,11 @@ Status ScriptFile::write(std::string_view bytes) {
     return {};
 }
 
+Status ScriptFile::sync() {
+    if (::fsync(m_native->file.get()) != 0) return lastSystemError();
+    return {};
+}
+
 Status ScriptFile::place() {
     Native& n = *m_native;
     if (::renameat(n.folder.get(), n.scratch.c_str(), n.folder.get(), n.name.c_str()) != 0)

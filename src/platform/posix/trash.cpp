@@ -1,7 +1,9 @@
 #include "platform/posix/trash.h"
 
 #include "platform/posix/file_io.h"
+#include "platform/posix/stat_identity.h"
 #include "platform/posix/trash_info.h"
+#include "platform/result.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -31,19 +33,22 @@ std::optional<struct stat> statOf(int fd) {
 }
 
 std::optional<TrashFolder> openTrashParts(int trashFd, bool followLink) {
-    TrashFolder trash{makeFolder(trashFd, "files", followLink),
-                      makeFolder(trashFd, "info", followLink)};
+    TrashFolder trash{
+        makeFolder(trashFd, "files", followLink), makeFolder(trashFd, "info", followLink), {}};
     if (!trash.files.valid() || !trash.info.valid()) return std::nullopt;
     return trash;
 }
 
 // The user's own folder of a volume trash: never a link, never someone else's.
-std::optional<TrashFolder> openOwnTrash(int parent, const std::string& name, uid_t uid) {
+std::optional<TrashFolder> openOwnTrash(int parent, const std::string& name, uid_t uid,
+                                        std::string place) {
     const UniqueFd own = makeFolder(parent, name, false);
     if (!own.valid()) return std::nullopt;
     const auto st = statOf(own.get());
     if (!st || st->st_uid != uid) return std::nullopt;
-    return openTrashParts(own.get(), false);
+    auto trash = openTrashParts(own.get(), false);
+    if (trash) trash->place = std::move(place);
+    return trash;
 }
 
 // The record whole and on the disk before the file moves; 0 or the errno of the failure.
@@ -60,9 +65,18 @@ int renameNoReplace(int fromDir, const std::string& from, int toDir, const std::
     return ::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0 ? 0 : errno;
 }
 
+// 0 while `name` of `folder` is the object listed (or nothing was recorded), else the errno
+// of the stat or kNotTheListedObject.
+int stillListed(int folder, const std::string& name, const FileIdentity& listed) {
+    if (!listed.recorded()) return 0;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    return identityOf(st) == listed ? 0 : kNotTheListedObject;
+}
+
 // One attempt at one trash name: EEXIST when the name is taken.
 int tryName(const TrashFolder& trash, int parentFd, const std::string& name,
-            const std::string& entry, const std::string& infoText) {
+            const std::string& entry, const std::string& infoText, const FileIdentity& listed) {
     const std::string infoName = entry + ".trashinfo";
     // O_EXCL reserves the name against other programs trashing at the same moment.
     const UniqueFd info(::openat(trash.info.get(), infoName.c_str(),
@@ -72,7 +86,8 @@ int tryName(const TrashFolder& trash, int parentFd, const std::string& name,
     int result = 0;
     if (::fstatat(trash.files.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         result = EEXIST; // an item without info file still owns its name
-    else if ((result = writeRecord(info.get(), infoText)) == 0)
+    else if ((result = writeRecord(info.get(), infoText)) == 0 &&
+             (result = stillListed(parentFd, name, listed)) == 0)
         result = renameNoReplace(parentFd, name, trash.files.get(), entry);
     if (result != 0) ::unlinkat(trash.info.get(), infoName.c_str(), 0);
     return result;
@@ -104,7 +119,9 @@ std::optional<TrashFolder> openHomeTrash(const std::string& dataHome, dev_t file
     for (std::size_t i = existing; i < names.size() && folder.valid(); ++i)
         folder = makeFolder(folder.get(), names[i], true);
     if (!folder.valid()) return std::nullopt;
-    return openTrashParts(folder.get(), true);
+    auto trash = openTrashParts(folder.get(), true);
+    if (trash) trash->place = dataHome + "/Trash";
+    return trash;
 }
 
 std::optional<TrashFolder> openVolumeTrash(int topdirFd, uid_t uid) {
@@ -114,18 +131,21 @@ std::optional<TrashFolder> openVolumeTrash(int topdirFd, uid_t uid) {
     if (shared.valid()) {
         const auto st = statOf(shared.get());
         if (st && (st->st_mode & S_ISVTX)) {
-            if (auto trash = openOwnTrash(shared.get(), uidText, uid)) return trash;
+            if (auto trash = openOwnTrash(shared.get(), uidText, uid, ".Trash/" + uidText))
+                return trash;
         }
     }
-    return openOwnTrash(topdirFd, ".Trash-" + uidText, uid);
+    return openOwnTrash(topdirFd, ".Trash-" + uidText, uid, ".Trash-" + uidText);
 }
 
 int moveIntoTrash(const TrashFolder& trash, int parentFd, const std::string& name,
-                  const std::string& originalPath, std::time_t now) {
+                  const std::string& originalPath, std::time_t now, const FileIdentity& listed,
+                  std::string& entry) {
     const std::string infoText =
         trashInfoText(encodeTrashPath(originalPath), formatDeletionDate(now));
     for (unsigned attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-        const int result = tryName(trash, parentFd, name, trashEntryName(name, attempt), infoText);
+        entry = trashEntryName(name, attempt);
+        const int result = tryName(trash, parentFd, name, entry, infoText, listed);
         if (result != EEXIST) return result;
     }
     return EEXIST;

@@ -1,6 +1,7 @@
 #pragma once
 // The trash folders on disk: finding or creating the home trash and a volume's own trash,
 // and moving one entry into a trash with its .trashinfo record.
+#include "platform/file_identity.h"
 #include "platform/posix/safe_path.h"
 
 #include <ctime>
@@ -14,6 +15,8 @@ namespace pellmora::platform {
 struct TrashFolder {
     UniqueFd files;
     UniqueFd info;
+    std::string place; // the trash folder's path: absolute for the home trash, relative to
+                       // the volume's top folder for a volume trash
 };
 
 // The home trash "<dataHome>/Trash", when its folder is on `fileDevice` (the nearest
@@ -31,9 +34,13 @@ std::optional<TrashFolder> openVolumeTrash(int topdirFd, uid_t uid);
 
 // Records `originalPath` (as the trash stores it, not yet encoded) in a new info file,
 // then moves `name` in `parentFd` to files/ under the same name. A name already taken in
-// the trash is never overwritten: the next free name is used. Returns 0 on success, else
-// the errno of the failed step; no info file is left behind on failure.
+// the trash is never overwritten: the next free name is used. With a recorded identity
+// `listed`, `name` moves only while it is still that object, asked on `parentFd` right
+// before the rename; else kNotTheListedObject. Returns 0 on success, else the errno of the
+// failed step; no info file is left behind on failure. `entry` receives the name the file
+// took in files/.
 int moveIntoTrash(const TrashFolder& trash, int parentFd, const std::string& name,
-                  const std::string& originalPath, std::time_t now);
+                  const std::string& originalPath, std::time_t now, const FileIdentity& listed,
+                  std::string& entry);
 
 } // namespace pellmora::platform

@@ -37,7 +37,8 @@ Status deleteFile(const std::string& path) {
 // not a handle, so every folder of the path is checked and held until the shell is done:
 // none can be swapped for a link meanwhile. The shell reads "*" and "?" as wildcards and would take
 // every file they match, so a path holding one is refused; no file name can hold either.
-Status moveToTrash(const std::string& path) {
+Status moveToTrash(const std::string& path, const FileIdentity& listed, std::string* trashPath) {
+    if (trashPath) trashPath->clear(); // the shell does not say where the file went
     if (path.find_first_of("*?") != std::string::npos) return SystemError{ERROR_INVALID_NAME};
     const auto parsed = win32::pathToRemove(path);
     if (!parsed) return parsed.error();
@@ -52,11 +53,14 @@ Status moveToTrash(const std::string& path) {
     if (entry->attributes & FILE_ATTRIBUTE_REPARSE_POINT) return SystemError{win32::kStoppedOnLink};
     if (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) return SystemError{ERROR_ACCESS_DENIED};
     // Wine lists a Linux link as the file it leads to, and its shell moves that file: the
-    // entry must open as itself.
-    if (const auto file = win32::openEntry(held.parent(), parsed->names.back(),
-                                           win32::EntryKind::File, 0, win32::kShareAll, *entry);
-        !file)
-        return file.error();
+    // entry must open as itself. A listed entry must also still be the object listed; the
+    // handle stays open until the shell is done, so that object keeps its file ID meanwhile.
+    const auto file = win32::openEntry(held.parent(), parsed->names.back(), win32::EntryKind::File,
+                                       0, win32::kShareAll, *entry);
+    if (!file) return file.error();
+    if (listed.recorded()) {
+        if (Status same = win32::isListedObject(file->get(), listed); !same) return same;
+    }
     from.append(2, L'\0'); // a list of one name, closed by an empty name
     SHFILEOPSTRUCTW request{};
     request.hwnd = nullptr;

@@ -275,7 +275,8 @@ FileKind kindOf(DWORD attributes) {
     return FileKind::File;
 }
 
-// Whether what the open handle is, is the object listed.
+} // namespace
+
 Status isListedObject(HANDLE handle, const FileIdentity& listed) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) return lastSystemError();
@@ -286,8 +287,6 @@ Status isListedObject(HANDLE handle, const FileIdentity& listed) {
     if (now != listed) return SystemError{kNotTheListedObject};
     return {};
 }
-
-} // namespace
 
 Status deleteEntry(HANDLE folder, std::wstring_view name, const FileIdentity& listed) {
     auto file = openChecked(folder, name, EntryKind::File, DELETE, kShareAll, std::nullopt);

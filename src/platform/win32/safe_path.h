@@ -95,6 +95,10 @@ Status holdParent(const LongPath& path, OpenedParent& out);
 // path holds one.
 Result<LongPath> pathToRemove(const std::string& path);
 
+// Whether the object the open handle is, is the one `listed` recorded (volume, file ID and
+// kind); else kNotTheListedObject.
+Status isListedObject(HANDLE handle, const FileIdentity& listed);
+
 // Deletes the file `name` of `folder` through the handle that openEntry gives, so what goes
 // is the file opened, whatever its name names meanwhile. With a recorded identity, only when
 // the handle is that very object (volume, file ID and kind); else kNotTheListedObject.

@@ -154,6 +154,11 @@ Result<ScriptFile> ScriptFile::create(const std::string& path) {
     return ScriptFile(path, std::move(native));
 }
 
+Status ScriptFile::sync() {
+    if (!::FlushFileBuffers(m_native->file.get())) return lastSystemError();
+    return {};
+}
+
 Status ScriptFile::write(std::string_view bytes) {
     m_native->written.append(bytes);
     while (!bytes.empty()) {
