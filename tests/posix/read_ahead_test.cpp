@@ -209,8 +209,10 @@ TEST(WalkFolder, FoldersSwappedForLinksWhileReadAheadNeverLeadOutsideTheTree) {
             }
         }
     });
+    // Enough swaps to race against, however busy the machine: walks go on until then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int walks = 0;
-    for (; walks < 400 && (walks < 20 || swaps < 5000); ++walks) {
+    for (; (walks < 20 || swaps < 5000) && std::chrono::steady_clock::now() < deadline; ++walks) {
         FakeSearchHost host;
         host.maskText = "*.tmp";
         WalkOptions options;
