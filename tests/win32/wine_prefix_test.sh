@@ -43,14 +43,14 @@ report() {
 }
 
 inside() {
-    local scan=$1 dir
+    local scan=$1 prefix_script=$2 dir
     for dir in /tmp /var/tmp /root /home; do
         mount -t tmpfs -o mode=755 pellmora-sandbox "$dir"
         [ "$(stat -f -c %T "$dir")" = tmpfs ] || { echo "FATAL: no tmpfs on $dir" >&2; exit 2; }
     done
     chmod 1777 /tmp /var/tmp
     cd /tmp
-    . "$source_dir/scripts/wine-prefix"
+    . "$prefix_script"
     wine_prefix_start /tmp/wine >/dev/null
     trap wine_prefix_stop EXIT
     # The Linux home the prefix was made under, which Wine links the shell folders to,
@@ -116,8 +116,10 @@ if ! unshare -m --propagation private -- sh -c 'mount -t tmpfs probe /mnt' 2>/de
     echo "SKIP: no private mount namespace with a tmpfs here, and Del.bat is never run outside one"
     exit $SKIP
 fi
-# The program is copied before the namespace hides /tmp, where a build may lie.
+# The program and the prefix script are copied before the namespace hides /tmp, /root and
+# /home, where a build or a checkout may lie.
 work=$(mktemp -d /dev/shm/pellmora-wine-sandbox-XXXXXX 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$scan" "$work/pellmora-scan.exe"
-unshare -m --propagation private -- bash "$0" --inside "$work/pellmora-scan.exe"
+cp "$source_dir/scripts/wine-prefix" "$work/wine-prefix"
+unshare -m --propagation private -- bash "$0" --inside "$work/pellmora-scan.exe" "$work/wine-prefix"
