@@ -5,7 +5,6 @@
 #include "ui/qt/title_bar.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,9 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         m_pressed = false;
         if (event->button() != Qt::LeftButton || window()->isMaximized()) return;
-        if (QGuiApplication::platformName().startsWith("wayland") &&
-            handOverResize(this, *event, m_edges))
-            return;
+        if (onlyTheCompositorMovesWindows() && handOverResize(this, *event, m_edges)) return;
         m_pressed = true;
         m_pressPos = event->globalPosition().toPoint();
         m_pressGeometry = window()->geometry();

@@ -12,7 +12,7 @@ namespace {
 // widget that took the press would keep the pointer until the next click (no tooltip
 // shows meanwhile): the window gets that release from here, after the press is done.
 void releaseAfterHandOver(QWindow* handle, const QMouseEvent& event) {
-    if (!QGuiApplication::platformName().startsWith("wayland")) return;
+    if (!onlyTheCompositorMovesWindows()) return;
     QCoreApplication::postEvent(
         handle, new QMouseEvent(QEvent::MouseButtonRelease, event.scenePosition(),
                                 event.scenePosition(), event.globalPosition(), Qt::LeftButton,
@@ -20,6 +20,10 @@ void releaseAfterHandOver(QWindow* handle, const QMouseEvent& event) {
 }
 
 } // namespace
+
+bool onlyTheCompositorMovesWindows() {
+    return QGuiApplication::platformName().startsWith("wayland");
+}
 
 bool handOverMove(QWidget* w, const QMouseEvent& event) {
     QWindow* handle = w->window()->windowHandle();

@@ -168,7 +168,7 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event) {
         // the pointer itself, so the grabbed point stays under it: a window manager's move
         // starts from wherever the pointer is when it takes over, the drag distance and any
         // motion still queued behind the point where it was grabbed.
-        if (QGuiApplication::platformName().startsWith("wayland")) {
+        if (onlyTheCompositorMovesWindows()) {
             if (handOverMove(this, *event)) {
                 m_pressed = false;
                 return;
