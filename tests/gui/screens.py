@@ -7,7 +7,7 @@ same pictures before and after.
     screens.py shoot --wine build-win32/src/ui/win32/Pellmora.exe OUT   (in a sealed prefix)
     screens.py compare BEFORE AFTER
 
-Every run uses the same scratch folder name, so the folder picker and the status line show
+Every run uses the same scratch folder name (--scratch), so the folder picker and the status line show
 the same paths. A state is shot once the window has settled with the pointer parked off
 it; the menus and lists that open in windows of their own are shot from those windows.
 Clear system, Delete and Delete all are never pressed."""
@@ -106,10 +106,11 @@ def states():
     return found
 
 
-def shoot(program, out, only):
+def shoot(program, out, only, scratch):
     os.makedirs(out, exist_ok=True)
     x = XSession()
-    base = "/tmp/pellmora-screens" if program.kind == "qt" else os.path.join(program.files, "screens")
+    # Under Wine, on the prefix's own drive D: (each prefix has its own).
+    base = scratch if program.kind == "qt" else os.path.join(program.files, "screens")
     fixed = FixedScratch(program, base)
     try:
         for name, state in states():
@@ -186,6 +187,9 @@ def main():
     which = shot.add_mutually_exclusive_group(required=True)
     which.add_argument("--pellmora")
     which.add_argument("--wine", metavar="PELLMORA_EXE")
+    shot.add_argument("--scratch", default="/tmp/pellmora-screens",
+                      help="the Qt window's fixed scratch folder (give each set you compare the same one; "
+                      "runs at the same time need different ones)")
     shot.add_argument("out")
     shot.add_argument("states", nargs="*", help="names (or parts of names) of states to shoot")
     both = sub.add_parser("compare")
@@ -195,7 +199,7 @@ def main():
     if args.command == "compare":
         return compare(args.before, args.after)
     program = QtProgram(args.pellmora) if args.pellmora else WineProgram(args.wine)
-    shoot(program, args.out, args.states)
+    shoot(program, args.out, args.states, os.path.abspath(args.scratch))
     return 0
 
 
