@@ -141,7 +141,7 @@ int benchSearch(TFTamrix& w, const std::string& tree, int runs, bool cold) {
         timeClick(w.suiButton2, "search", gaps);
         settle();
     }
-    std::printf("search_found %zu\n", w.suiCheckListBox1->count());
+    std::printf("search_found %zu\n", w.suiCheckListBox1->entries().count());
     return 0;
 }
 
@@ -163,17 +163,19 @@ int benchList(TFTamrix& w, const std::filesystem::path& scratch, std::size_t ent
     TsuiCheckListBox* list = w.suiCheckListBox1;
     std::printf("rss_empty_mb %.1f\n", kilobytes("VmRSS:") / 1024.0);
     // Paths like the walk's, under the scratch folder where none of them exists.
+    pellmora::ui::FoundList& rows = list->entries().list(); // the controller's
+    rows.clear();
     const auto fill = Clock::now();
-    list->clear();
     std::string path;
     for (std::size_t i = 0; i < entries; ++i) {
         path = scratch.string() + "/tree/src" + std::to_string(i % 997) + "/lib" +
                std::to_string(i % 89) + "/report_" + std::to_string(i) + ".tmp";
-        list->append(path);
+        rows.append(path);
+        list->entries().appended();
     }
     list->entries().publish();
     settle();
-    std::printf("list_entries %zu\nfill_s %.3f\n", list->count(), secondsSince(fill));
+    std::printf("list_entries %zu\nfill_s %.3f\n", list->entries().count(), secondsSince(fill));
     std::printf("rss_full_mb %.1f\n", kilobytes("VmRSS:") / 1024.0);
 
     std::mt19937 random(7);
@@ -200,7 +202,7 @@ int benchList(TFTamrix& w, const std::filesystem::path& scratch, std::size_t ent
     GapMeter gaps;
     timeClick(w.suiButton5, "delete_checked", gaps);
     settle();
-    std::printf("after_delete_entries %zu\n", list->count());
+    std::printf("after_delete_entries %zu\n", list->entries().count());
     std::printf("rss_after_delete_mb %.1f\nrss_peak_mb %.1f\n", kilobytes("VmRSS:") / 1024.0,
                 kilobytes("VmHWM:") / 1024.0);
     return 0;
@@ -210,10 +212,10 @@ int benchDelete(TFTamrix& w, const std::string& tree) {
     pointAt(w, tree);
     w.suiButton2->click();
     settle();
-    std::printf("delete_listed %zu\n", w.suiCheckListBox1->count());
+    std::printf("delete_listed %zu\n", w.suiCheckListBox1->entries().count());
     GapMeter gaps;
     timeClick(w.suiButton1, "delete_all", gaps);
-    std::printf("delete_left %zu\n", w.suiCheckListBox1->count());
+    std::printf("delete_left %zu\n", w.suiCheckListBox1->entries().count());
     return 0;
 }
 

@@ -3,8 +3,9 @@
 // its parent, so nothing that moves the process's current directory meanwhile can derail
 // a walk. The folders of one walk may be opened and read on several threads at once, as
 // long as each Folder is used by one thread at a time. A walk holds a bounded number of system
-// handles however deep it goes: a folder whose handle was given up is opened again, name by name
-// from its nearest held ancestor, when it is next used, and only if it is still the same folder.
+// handles however deep it goes; how is each system's own (the POSIX port gives a handle up and
+// opens the folder again from its nearest held ancestor, only if it is still the same folder;
+// the Windows port bounds the depth by its path limit).
 #include "platform/file_identity.h"
 #include "platform/result.h"
 

@@ -16,15 +16,21 @@ private slots:
 };
 
 void FoundListModelTest::viewsSeeAppendsOncePublished() {
+    pellmora::ui::FoundList list;
     FoundListModel model;
+    model.bind(list);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    for (int i = 0; i < 1000; ++i) model.append("/x" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i) {
+        list.append("/x" + std::to_string(i));
+        model.appended();
+    }
     QCOMPARE(model.count(), 1000u);
     QCOMPARE(model.rowCount(), 0); // not yet told
     model.publish();
     QCOMPARE(model.rowCount(), 1000);
     QCOMPARE(inserted.size(), 1); // one batch, not a thousand
-    model.append("/late");
+    list.append("/late");
+    model.appended();
     QTRY_COMPARE(model.rowCount(), 1001); // its timer publishes it without being asked
     const QModelIndex last = model.index(1000);
     QCOMPARE(model.data(last, Qt::DisplayRole).toString(), QString("/late"));

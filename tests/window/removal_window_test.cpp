@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> listed(const TsuiCheckListBox& list) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
-    return out;
-}
-
-std::size_t indexOf(const TsuiCheckListBox& list, const std::string& path) {
-    for (std::size_t i = 0; i < list.count(); ++i)
-        if (list.text(i) == path) return i;
-    return list.count();
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -43,8 +31,7 @@ std::string readFile(const std::string& path) {
 
 void searchOnly(TFTamrix& w, const std::string& folder, const QString& masks) {
     w.eFileType->setText(masks);
-    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
-        w.cbFileTypeList->setChecked(i, false);
+    test::setAllChecked(*w.cbFileTypeList, false);
     w.DirectoryListBox1->setDirectory(folder);
     QTest::mouseClick(w.suiButton2, Qt::LeftButton);
 }
@@ -53,9 +40,7 @@ void searchOnly(TFTamrix& w, const test::TempTree& tree, const QString& masks) {
     searchOnly(w, tree.root(), masks);
 }
 
-void tickAll(TsuiCheckListBox& list) {
-    for (std::size_t i = 0; i < list.count(); ++i) list.setChecked(i, true);
-}
+void tickAll(TsuiCheckListBox& list) { test::setAllChecked(list, true); }
 
 // Records the scripts Clear system starts, instead of starting them.
 struct FakeLauncher {
@@ -92,21 +77,21 @@ void RemovalWindowTest::deleteRemovesExactlyTheCheckedFiles() {
     TFTamrix w;
     w.English1->trigger();
     searchOnly(w, tree, "*.tmp");
-    QCOMPARE(w.suiCheckListBox1->count(), 4u);
-    w.suiCheckListBox1->setChecked(indexOf(*w.suiCheckListBox1, tree.path("b.tmp")), true);
-    w.suiCheckListBox1->setChecked(indexOf(*w.suiCheckListBox1, tree.path("d.tmp")), true);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 4u);
+    test::tick(*w.suiCheckListBox1, tree.path("b.tmp"));
+    test::tick(*w.suiCheckListBox1, tree.path("d.tmp"));
     QTest::mouseClick(w.suiButton5, Qt::LeftButton);
     QVERIFY(!fs::exists(tree.path("b.tmp")));
     QVERIFY(!fs::exists(tree.path("d.tmp")));
     QVERIFY(fs::exists(tree.path("a.tmp")) && fs::exists(tree.path("c.tmp")));
-    auto rest = listed(*w.suiCheckListBox1);
+    auto rest = test::listed(*w.suiCheckListBox1);
     std::sort(rest.begin(), rest.end());
     QCOMPARE(rest, (std::vector<std::string>{tree.path("a.tmp"), tree.path("c.tmp")}));
-    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i)
-        QVERIFY(!w.suiCheckListBox1->checked(i));
+    for (std::size_t i = 0; i < w.suiCheckListBox1->entries().count(); ++i)
+        QVERIFY(!w.suiCheckListBox1->entries().checked(i));
     QVERIFY(w.statusText().startsWith("Del" + QString::fromStdString(tree.root())));
     QVERIFY(w.statusText().endsWith(".tmpOK"));
-    QCOMPARE(w.suiCheckListBox2->count(), 0u);
+    QCOMPARE(w.suiCheckListBox2->entries().count(), 0u);
 }
 
 void RemovalWindowTest::deleteAllKeepsWhatCouldNotBeRemoved() {
@@ -124,7 +109,7 @@ void RemovalWindowTest::deleteAllKeepsWhatCouldNotBeRemoved() {
     QVERIFY(w.suiButton1->isEnabled());
     QVERIFY(!fs::exists(tree.path("x.tmp")));
     QVERIFY(fs::exists(tree.path("keep.txt")));
-    QCOMPARE(listed(*w.suiCheckListBox1), (std::vector<std::string>{tree.path("gone.tmp")}));
+    QCOMPARE(test::listed(*w.suiCheckListBox1), (std::vector<std::string>{tree.path("gone.tmp")}));
     // The failure text is the last one set unless x.tmp came after it.
     const QString failed = "Del" + QString::fromStdString(tree.path("gone.tmp")) + "Defeated";
     const QString deleted = "Del" + QString::fromStdString(tree.path("x.tmp")) + "OK";
@@ -139,12 +124,12 @@ void RemovalWindowTest::oddNamesAndLinksAreRemovedExactly() {
     tree.make({"target.txt", "link.tmp -> target.txt"});
     TFTamrix w;
     searchOnly(w, tree, "*.tmp");
-    QCOMPARE(w.suiCheckListBox1->count(), 2u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 2u);
     QTest::mouseClick(w.suiButton1, Qt::LeftButton);
     QVERIFY(!fs::exists(fs::symlink_status(tree.path(odd))));
     QVERIFY(!fs::exists(fs::symlink_status(tree.path("link.tmp"))));
     QVERIFY(fs::exists(tree.path("target.txt"))); // the link went, not its target
-    QCOMPARE(w.suiCheckListBox1->count(), 0u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 0u);
 }
 
 void RemovalWindowTest::aSearchDuringAPassLosesNoneOfItsFiles_data() {
@@ -162,7 +147,7 @@ void RemovalWindowTest::aSearchDuringAPassLosesNoneOfItsFiles() {
     tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp", "B/report.tmp", "B/draft.tmp"});
     TFTamrix w;
     searchOnly(w, tree.path("A"), "*.tmp");
-    QCOMPARE(w.suiCheckListBox1->count(), 4u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 4u);
     tickAll(*w.suiCheckListBox1);
     bool searched = false, lockedDuringPass = false;
     QTimer::singleShot(0, &w, [&] {
@@ -180,7 +165,7 @@ void RemovalWindowTest::aSearchDuringAPassLosesNoneOfItsFiles() {
         QVERIFY2(!fs::exists(tree.path(name)), name);
     const std::vector<std::string> b = {tree.path("B/draft.tmp"), tree.path("B/report.tmp")};
     for (const std::string& path : b) QVERIFY2(fs::exists(path), path.c_str());
-    auto shown = listed(*w.suiCheckListBox1);
+    auto shown = test::listed(*w.suiCheckListBox1);
     std::sort(shown.begin(), shown.end());
     QCOMPARE(shown, b);
 }

@@ -22,23 +22,7 @@ using namespace pellmora;
 
 namespace {
 
-std::vector<std::string> listed(const TsuiCheckListBox& list) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.text(i));
-    return out;
-}
-
-QStringList shownRows(const TsuiCheckListBox& list) {
-    QStringList rows;
-    for (int row = 0; row < list.model()->rowCount(); ++row)
-        rows << list.model()->index(row, 0).data().toString();
-    return rows;
-}
-
-void uncheckBuiltinMasks(TFTamrix& w) {
-    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
-        w.cbFileTypeList->setChecked(i, false);
-}
+void uncheckBuiltinMasks(TFTamrix& w) { test::setAllChecked(*w.cbFileTypeList, false); }
 
 // A left click that waits in the platform's input queue, as a pointer's does: the window
 // receives it only when the program asks the system for input, not when it merely
@@ -92,12 +76,12 @@ void SearchWindowTest::searchListsWhatTheMasksMatchInTheirOrder() {
                                                tree.path("a.tmp"),     tree.path("setup.$$$"),
                                                tree.path("setup.$$$"), tree.path("sub/b.bak"),
                                                tree.path("sub/.c.old")};
-    QCOMPARE(listed(*w.suiCheckListBox1), expected);
-    for (std::size_t i = 0; i < w.suiCheckListBox1->count(); ++i)
-        QVERIFY(!w.suiCheckListBox1->checked(i));
+    QCOMPARE(test::listed(*w.suiCheckListBox1), expected);
+    for (std::size_t i = 0; i < w.suiCheckListBox1->entries().count(); ++i)
+        QVERIFY(!w.suiCheckListBox1->entries().checked(i));
     QStringList shown; // all published to the view, in the same order
     for (const auto& path : expected) shown << QString::fromStdString(path);
-    QCOMPARE(shownRows(*w.suiCheckListBox1), shown);
+    QCOMPARE(test::shownRows(*w.suiCheckListBox1), shown);
     QVERIFY(w.statusText().startsWith(QString::fromStdString(tree.root())));
 }
 
@@ -115,7 +99,7 @@ void SearchWindowTest::stopClickedDuringASearchEndsIt() {
     // for a few milliseconds (a slow disk) before it reaches its next one.
     bool searching = false;
     QTimer::singleShot(0, &w, [&] {
-        searching = w.suiCheckListBox1->count() == 0;
+        searching = w.suiCheckListBox1->entries().count() == 0;
         queueSystemClick(w.suiButton3);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
@@ -123,8 +107,8 @@ void SearchWindowTest::stopClickedDuringASearchEndsIt() {
     QVERIFY(searching);
     // The click reaches the search before its first hit: typed "*.tmp" and built-in "*.tmp"
     // each append one hit, and "deeper" is never walked.
-    QCOMPARE(w.suiCheckListBox1->count(), 2u);
-    for (const auto& path : listed(*w.suiCheckListBox1))
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 2u);
+    for (const auto& path : test::listed(*w.suiCheckListBox1))
         QVERIFY(path.find("deeper") == std::string::npos);
     QVERIFY(StopRequested);
 }
@@ -143,8 +127,8 @@ void SearchWindowTest::closeDuringASearchWaitsForTheSearchToEnd() {
     });
     QTest::mouseClick(w.suiButton2, Qt::LeftButton);
     QVERIFY(visibleAfterClose);
-    QCOMPARE(w.suiCheckListBox1->count(), 4u); // the search ran to its end
-    QVERIFY(!w.isVisible());                   // then the close took effect
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 4u); // the search ran to its end
+    QVERIFY(!w.isVisible());                             // then the close took effect
 }
 
 // Search all walks the machine's real volumes: a mask that matches nothing keeps the list
@@ -160,7 +144,7 @@ void SearchWindowTest::searchAllStartsWithStopClearedAndAnEmptyList() {
     w.eFileType->setText("*.tmp");
     w.DirectoryListBox1->setDirectory(tree.root());
     QTest::mouseClick(w.suiButton2, Qt::LeftButton);
-    QCOMPARE(w.suiCheckListBox1->count(), 2u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 2u);
 
     w.eFileType->setText("pellmora-test-no-such-name.*");
     StopRequested = true; // pressed while no search ran
@@ -170,14 +154,14 @@ void SearchWindowTest::searchAllStartsWithStopClearedAndAnEmptyList() {
     QTimer::singleShot(0, &w, [&] {
         ran = true;
         stopSeen = StopRequested;
-        countSeen = w.suiCheckListBox1->count();
+        countSeen = w.suiCheckListBox1->entries().count();
         QTest::mouseClick(w.suiButton3, Qt::LeftButton);
     });
     QTest::mouseClick(w.suiButton4, Qt::LeftButton);
     QVERIFY(ran);
     QVERIFY(!stopSeen);
     QCOMPARE(countSeen, 0u);
-    QCOMPARE(w.suiCheckListBox1->count(), 0u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 0u);
     QCOMPARE(w.suiCheckListBox1->model()->rowCount(), 0);
 }
 
@@ -215,7 +199,7 @@ void SearchWindowTest::drivePickerMovesTheFolderPickerToThePickedDrive() {
         QCOMPARE(QString::fromStdString(platform::currentDirectory()), folder);
     }
     // The found-files list and the status line are not touched.
-    QCOMPARE(w.suiCheckListBox1->count(), 1u);
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 1u);
     QCOMPARE(w.statusText(), QString());
 }
 

@@ -99,9 +99,9 @@ void SkinLookTest::scrollBarArrowsPointTheirWay() {
     TFTamrix w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 300; ++i)
-        w.suiCheckListBox1->append("/scratch/entry-" + std::to_string(i) + ".tmp");
-    w.suiCheckListBox1->entries().publish();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back("/scratch/entry-" + std::to_string(i) + ".tmp");
+    test::showInList(*w.suiCheckListBox1, paths);
     QScrollBar* bar = w.suiScrollBar1;
     QTRY_VERIFY(bar->isVisible() && bar->isEnabled());
     const QImage shot = bar->grab().toImage();

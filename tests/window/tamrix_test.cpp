@@ -55,8 +55,8 @@ QStringList captions(const TFTamrix& w) {
 
 std::vector<bool> builtinFlags(const TFTamrix& w) {
     std::vector<bool> flags;
-    for (std::size_t i = 0; i < w.cbFileTypeList->count(); ++i)
-        flags.push_back(w.cbFileTypeList->checked(i));
+    for (std::size_t i = 0; i < w.cbFileTypeList->entries().count(); ++i)
+        flags.push_back(w.cbFileTypeList->entries().checked(i));
     return flags;
 }
 
@@ -94,13 +94,13 @@ void TamrixTest::firstStartSpeaksTheDefaultLanguageAndStoresIt() {
     QCOMPARE(w.windowTitle(), QString("Tamrix")); // the application's title, for the task bar
     QCOMPARE(lang::ReadRegString("BeginStr", kLanguageKey), std::to_string(base));
     QCOMPARE(w.statusText(), QString());
-    QCOMPARE(w.suiCheckListBox1->count(), 1u);
-    QCOMPARE(w.suiCheckListBox1->text(0), std::string_view());
-    QVERIFY(!w.suiCheckListBox1->checked(0));
+    QCOMPARE(w.suiCheckListBox1->entries().count(), 1u);
+    QCOMPARE(w.suiCheckListBox1->entries().text(0), std::string_view());
+    QVERIFY(!w.suiCheckListBox1->entries().checked(0));
     std::vector<bool> expected(27, true);
     expected[0] = false; // "*.log" stays clear
     QCOMPARE(builtinFlags(w), expected);
-    QCOMPARE(w.cbFileTypeList->text(0), std::string_view("*.log"));
+    QCOMPARE(w.cbFileTypeList->entries().text(0), std::string_view("*.log"));
     QCOMPARE(w.eFileType->text(), QString("*.tmp,*.~*"));
     QCOMPARE(w.components().size(), 30u);
 }

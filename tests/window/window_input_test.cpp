@@ -53,11 +53,10 @@ private:
 };
 
 void fillList(TFTamrix& w, int entries) {
-    w.suiCheckListBox1->clear();
+    std::vector<std::string> paths;
     for (int i = 0; i < entries; ++i)
-        w.suiCheckListBox1->append("/scratch/entry-" + std::to_string(i) + ".tmp");
-    w.suiCheckListBox1->entries().publish();
-    QApplication::processEvents();
+        paths.push_back("/scratch/entry-" + std::to_string(i) + ".tmp");
+    test::showInList(*w.suiCheckListBox1, paths);
 }
 
 QPoint inWindow(const TFTamrix& w, const QWidget* widget, QPoint at) {
@@ -159,7 +158,7 @@ void WindowInputTest::foundListBoxTogglesEitherWay() {
     fillList(w, 3);
     TsuiCheckListBox& list = *w.suiCheckListBox1;
     const QModelIndex row = list.model()->index(1, 0);
-    list.setChecked(1, checkedBefore);
+    list.entries().setChecked(1, checkedBefore);
     const QRect box = checkBoxOf(list, row);
     QVERIFY(!box.isEmpty() && list.visualRect(row).contains(box));
     const QPoint onBox = inWindow(w, list.viewport(), box.center());
@@ -170,7 +169,7 @@ void WindowInputTest::foundListBoxTogglesEitherWay() {
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, onText);
         QVERIFY2(list.hasFocus(), "the list took no focus: Space would go to another control");
     }
-    QCOMPARE(list.checked(1), checkedBefore);
+    QCOMPARE(list.entries().checked(1), checkedBefore);
     for (int i = 0; i < times; ++i) {
         if (input == "space")
             QTest::keyClick(w.windowHandle(), Qt::Key_Space);
@@ -178,8 +177,8 @@ void WindowInputTest::foundListBoxTogglesEitherWay() {
             QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
                               input == "box" ? onBox : onText);
     }
-    QCOMPARE(list.checked(1), checkedAfter);
-    QVERIFY(!list.checked(0) && !list.checked(2));
+    QCOMPARE(list.entries().checked(1), checkedAfter);
+    QVERIFY(!list.entries().checked(0) && !list.entries().checked(2));
 }
 
 void WindowInputTest::longPathsAreCutAlikeWhicheverEntryComesFirst() {
@@ -190,11 +189,9 @@ void WindowInputTest::longPathsAreCutAlikeWhicheverEntryComesFirst() {
     const std::string longPath = "/scratch/" + std::string(120, 'x') + "/the-end.tmp";
     // The long entry's row, drawn with a short entry above it and with none.
     auto rowOfLongPath = [&](bool longFirst) {
-        w.suiCheckListBox1->clear();
-        if (!longFirst) w.suiCheckListBox1->append("/a.tmp");
-        w.suiCheckListBox1->append(longPath);
-        w.suiCheckListBox1->entries().publish();
-        QApplication::processEvents();
+        test::showInList(*w.suiCheckListBox1, longFirst
+                                                  ? std::vector<std::string>{longPath}
+                                                  : std::vector<std::string>{"/a.tmp", longPath});
         const QRect row = w.suiCheckListBox1->visualRect(
             w.suiCheckListBox1->model()->index(longFirst ? 0 : 1, 0));
         return std::make_pair(w.suiCheckListBox1->viewport()->grab(row).toImage(),

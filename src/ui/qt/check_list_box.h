@@ -16,12 +16,6 @@ public:
     FoundListModel& entries() { return m_model; }
     const FoundListModel& entries() const { return m_model; }
 
-    std::size_t count() const { return m_model.count(); }
-    std::string_view text(std::size_t index) const { return m_model.text(index); }
-    bool checked(std::size_t index) const { return m_model.checked(index); }
-    void setChecked(std::size_t index, bool isChecked) { m_model.setChecked(index, isChecked); }
-    void append(std::string_view text) { m_model.append(text); }
-    void clear() { m_model.clear(); }
     // Makes bar the list's vertical scroll bar. It keeps the steps it was given (the
     // list only sets its range), and is enabled only while the list holds more entries
     // than it shows.

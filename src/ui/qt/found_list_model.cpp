@@ -44,19 +44,9 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
     }
 }
 
-void FoundListModel::append(std::string_view entry) {
-    m_list->append(entry);
-    appended();
-}
-
 void FoundListModel::appended() {
     if (!m_publishTimer.isActive())
         m_publishTimer.start(std::max(kPublishIntervalMs, m_published / kRowsPerExtraMs));
-}
-
-void FoundListModel::clear() {
-    m_list->clear();
-    publish();
 }
 
 void FoundListModel::publish() {

@@ -18,15 +18,15 @@ class FoundListModel : public QAbstractListModel {
 public:
     explicit FoundListModel(QObject* parent = nullptr);
 
-    // Shows list from now on; until then the model shows a list of its own.
+    // Shows list from now on; until then the model shows an empty list.
     void bind(pellmora::ui::FoundList& list);
+    // The list shown: changes made to it are published after appended() or publish().
+    pellmora::ui::FoundList& list() { return *m_list; }
 
     std::size_t count() const { return m_list->size(); }
     std::string_view text(std::size_t index) const; // throws std::out_of_range
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
-    void append(std::string_view text);
-    void clear();
 
     // Entries were appended to the list: they are published soon.
     void appended();
@@ -40,8 +40,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    pellmora::ui::FoundList m_ownList;
-    pellmora::ui::FoundList* m_list = &m_ownList;
+    pellmora::ui::FoundList m_empty; // shown until a list is bound
+    pellmora::ui::FoundList* m_list = &m_empty;
     std::uint64_t m_publishedClears = 0; // the list's clears() when rows were last published
     int m_published = 0;
     QTimer m_publishTimer;

@@ -3,7 +3,6 @@
 #include "lang/language.h"
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
-#include "removal/script_place.h"
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"

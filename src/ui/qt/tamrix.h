@@ -128,9 +128,6 @@ private:
     void showError(const std::exception& error) override;
     void closeWindow() override;
 
-    // The removal pass moves texts between the found list and the scratch list one by one:
-    // one just read from a list and appended to the other shares that list's bytes.
-
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;
     std::unique_ptr<pellmora::ui::TamrixController> m_controller;

@@ -2,7 +2,6 @@
 
 #include "platform/system.h"
 #include "removal/cleanup_script.h"
-#include "removal/script_place.h"
 #include "ui/win32/display_text.h"
 #include "ui/win32/skin.h"
 #include "ui/window_layout.h"
