@@ -1,5 +1,6 @@
 // Delete all removes only the objects the Search listed: whatever took a listed name
 // between the two stays, stays listed, reads "Defeated", and is never sent to the trash.
+#include "in_language.h"
 #include "lang/language.h"
 #include "listed_host.h"
 #include "test_tree.h"
@@ -23,12 +24,7 @@ std::string contentOf(const std::string& path) {
 
 class ListedObject : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = lang::LangBase;
-        lang::LangBase = lang::kEnglish;
-    }
-    void TearDown() override { lang::LangBase = m_saved; }
-    std::int32_t m_saved = 0;
+    test::InLanguage m_english;
 };
 
 TEST_F(ListedObject, WhatTookAListedNameStaysListedAndUntouched) {

@@ -1,5 +1,7 @@
 #include "removal/removal_pass.h"
 
+#include "core/fake_removal_host.h"
+#include "core/in_language.h"
 #include "lang/language.h"
 
 #include <functional>
@@ -10,39 +12,8 @@
 namespace pellmora::removal {
 namespace {
 
-struct Entry {
-    std::string text;
-    bool checked = false;
-    bool operator==(const Entry&) const = default;
-};
-
-class FakeRemovalHost final : public RemovalHost {
-public:
-    std::vector<Entry> found;
-    std::vector<std::string> scratch;
-    std::vector<std::size_t> removed;
-    std::vector<std::string> log; // "status X", "events", "deleteAll on/off"
-    std::function<void(FakeRemovalHost&)> onEvents;
-
-    std::size_t foundCount() override { return found.size(); }
-    std::string foundText(std::size_t i) override { return found.at(i).text; }
-    bool foundChecked(std::size_t i) override { return found.at(i).checked; }
-    void foundRemoved(std::size_t i) override { removed.push_back(i); }
-    void clearScratch() override { scratch.clear(); }
-    void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
-    void foundFromScratch() override {
-        found.clear();
-        for (const std::string& text : scratch) found.push_back({text});
-    }
-    void setStatus(std::string_view text) override { log.push_back("status " + std::string(text)); }
-    void processPendingEvents() override {
-        log.push_back("events");
-        if (onEvents) onEvents(*this);
-    }
-    void setDeleteAllEnabled(bool on) override {
-        log.push_back(on ? "deleteAll on" : "deleteAll off");
-    }
-};
+using Entry = test::FakeRemovalHost::Entry;
+using test::FakeRemovalHost;
 
 // What each path's delete and trash attempts report; every call is recorded.
 class FakeRemover final : public FileRemover {
@@ -69,12 +40,7 @@ private:
 
 class RemovalPass : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = lang::LangBase;
-        lang::LangBase = lang::kEnglish;
-    }
-    void TearDown() override { lang::LangBase = m_saved; }
-    std::int32_t m_saved = 0;
+    test::InLanguage m_english;
 };
 
 TEST_F(RemovalPass, EachOutcomeDecidesStatusAndWhatStaysListed) {

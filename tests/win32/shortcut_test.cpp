@@ -4,6 +4,7 @@
 #include "platform/desktop_folder.h"
 #include "platform/win32/shell_link.h"
 
+#include "core/in_language.h"
 #include "core/test_tree.h"
 #include "win32/wine.h"
 
@@ -191,10 +192,10 @@ TEST(CreateDesktopShortcut, PutsThePellmoraLinkOnTheDesktop) {
         GTEST_SKIP() << "set PELLMORA_THROWAWAY_HOME=1 under a HOME whose desktop may be written";
     TempTree tree;
     tree.make({"Tamrix.exe"});
-    const auto saved = lang::LangBase;
-    lang::LangBase = lang::kEnglish;
-    desktop::CreateDesktopShortcut(tree.path("Tamrix.exe"), "\\" + lang::LangText(1));
-    lang::LangBase = saved;
+    {
+        test::InLanguage english;
+        desktop::CreateDesktopShortcut(tree.path("Tamrix.exe"), "\\" + lang::LangText(1));
+    }
     const std::string file = *desktopFolder() + "\\Pellmora.lnk";
     const auto link = readLink(file);
     ::DeleteFileA(file.c_str());

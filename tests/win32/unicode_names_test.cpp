@@ -6,6 +6,7 @@
 #include "removal/removal_pass.h"
 #include "search/walk.h"
 
+#include "core/fake_removal_host.h"
 #include "core/fake_search_host.h"
 #include "core/test_tree.h"
 #include "win32/wine.h"
@@ -129,36 +130,6 @@ TEST(UnicodeNames, ANameWithALoneSurrogateIsListedAndDeletedExactly) {
     EXPECT_TRUE(test::exists(replacement));
 }
 
-// The window's list as far as Delete reads and rebuilds it.
-class ListedFiles final : public removal::RemovalHost {
-public:
-    struct Entry {
-        std::string text;
-        bool checked;
-    };
-    std::vector<Entry> found;
-    std::vector<std::string> scratch;
-
-    std::size_t foundCount() override { return found.size(); }
-    std::string foundText(std::size_t i) override { return found.at(i).text; }
-    bool foundChecked(std::size_t i) override { return found.at(i).checked; }
-    void clearScratch() override { scratch.clear(); }
-    void appendScratch(std::string_view text) override { scratch.emplace_back(text); }
-    void foundFromScratch() override {
-        found.clear();
-        for (const std::string& text : scratch) found.push_back({text, false});
-    }
-    void setStatus(std::string_view) override {}
-    void processPendingEvents() override {}
-    void setDeleteAllEnabled(bool) override {}
-
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const Entry& entry : found) out.push_back(entry.text);
-        return out;
-    }
-};
-
 // Where a delete fails, Delete sends the file to the Recycle Bin, which lies outside the
 // test's folder: only a throw-away HOME may take it.
 class ThrowawayHome : public ::testing::Test {
@@ -183,7 +154,7 @@ TEST_F(ThrowawayHome, DeletingTheOneCheckedNameLeavesTheNamesItsAnsiFormWouldMat
     EXPECT_EQ(sorted(search.found), sorted({tree.path(kNames[0].listed), report1, report2}));
 
     // Check the one that is neither neighbour, whatever the listing made of its name.
-    ListedFiles list;
+    test::FakeRemovalHost list;
     std::vector<std::string> unchecked;
     for (const std::string& path : search.found) {
         const bool neighbour = path == report1 || path == report2;
