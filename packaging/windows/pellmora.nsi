@@ -1,14 +1,13 @@
 ; The Windows installer: the programs in the user's own programs folder (no administrator
 ; rights needed), a Start-menu entry, and an uninstaller listed in Apps and Features that
 ; removes exactly what this installer put in place. The user's settings stay.
-;   makensis -DARCH=win32|win64 -DSTAGE=<folder with the files> -DOUTFILE=<installer>
+;   makensis -DARCH=win32|win64 -DVERSION=<major.minor> -DSTAGE=<folder with the files> -DOUTFILE=<installer>
 Unicode true
 !if "${ARCH}" == "win64"
     Target amd64-unicode
 !endif
 
 !define APP_ID "com.pellmora.Tamrix"
-!define VERSION "2.4"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define MENU_FOLDER "$SMPROGRAMS\Pellmora"
 
@@ -18,10 +17,10 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\Pellmora"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 SetCompressor /SOLID lzma
-VIProductVersion "2.4.0.0"
+VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "Pellmora"
 VIAddVersionKey "FileDescription" "Pellmora ${VERSION} installer"
-VIAddVersionKey "FileVersion" "2.4.0.0"
+VIAddVersionKey "FileVersion" "${VERSION}.0.0"
 VIAddVersionKey "LegalCopyright" "The Pellmora developers, MIT licence"
 
 Page directory
