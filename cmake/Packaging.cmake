@@ -31,7 +31,7 @@ install(FILES ${generated}/${PELLMORA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # A user service and its timer that clean the user's cache and temporary folders daily:
-# installed, never enabled; the README says how to turn it on.
+# installed, never enabled; docs/pellmora-scan.md says how to turn it on.
 # The program's place in the .deb, whose prefix is /usr (CPACK_PACKAGING_INSTALL_PREFIX).
 set(PELLMORA_SCAN_PATH /usr/${CMAKE_INSTALL_BINDIR}/pellmora-scan)
 configure_file(${packaging}/pellmora-scan-clean.service.in
