@@ -1,6 +1,9 @@
 #pragma once
 #include <QStatusBar>
 
+#include <string>
+#include <string_view>
+
 class QTimer;
 
 // The status line: one text across the whole bar, painted elided. Setting it is cheap,
@@ -10,7 +13,11 @@ class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
-    QString statusText() const { return m_text; }
+    QString statusText() const;
+    // A program's text (a path, a status) as bytes: shown on one line, controls written out.
+    // A search sets thousands a second, so the bytes are kept as they come and made into
+    // the text shown only when it is painted or asked for.
+    void setStatusText(std::string_view bytes);
     void setStatusText(const QString& text);
     // What the bar shows of the text at its present width.
     QString shownText() const;
@@ -20,6 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
+    void textChanged();
+
+    std::string m_bytes;          // the last text set as bytes
+    bool m_fromBytes = false;     // whether the text shown comes from m_bytes
+    mutable bool m_stale = false; // m_text not yet made from m_bytes
+    mutable QString m_text;
     QTimer* m_frame; // running while a repaint is due
 };

@@ -230,9 +230,7 @@ void TFTamrix::setEnabled(Control control, bool enabled) {
 }
 
 QString TFTamrix::statusText() const { return StatusBar1->statusText(); }
-void TFTamrix::setStatusText(std::string_view text) {
-    StatusBar1->setStatusText(visibleDisplayText(text));
-}
+void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(text); }
 std::string TFTamrix::maskEditText() { return eFileType->text().toStdString(); }
 
 TsuiCheckListBox* TFTamrix::listBox(List list) const {
