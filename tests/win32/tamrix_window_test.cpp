@@ -1,6 +1,7 @@
-// The native window under Wine: its controls where the layout puts them, the product pane's
-// use of the browser port (with a fake browser in place of the system's control), the
-// general error display and the deferred close.
+// The native window under Wine: its controls where the layout puts them, the skin frame's
+// hit testing and title bar, the product pane's use of the browser port (with a fake
+// browser in place of the system's control), the general error display and the deferred
+// close.
 #include "lang/language.h"
 #include "lang/rows.h"
 #include "lang/settings_keys.h"
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pellmora::ui::win32 {
@@ -139,6 +143,80 @@ TEST_F(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
     GetWindowRect(w.hwnd(), &window);
     EXPECT_EQ(window.right - window.left, layout::kMinimumSize.width);
     EXPECT_EQ(window.bottom - window.top, layout::kMinimumSize.height);
+}
+
+// The skin frame at two sizes: what a press at each point of it does, and its title bar's
+// buttons and border lines where the layout puts them.
+TEST_F(Win32Window, TheSkinFrameAnswersPressesAndPlacesItsPartsAtAnySize) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    for (const layout::Size size : {layout::Size{746, 529}, layout::Size{1000, 700}}) {
+        SetWindowPos(w.hwnd(), nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+        const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+        const int right = size.width - 1, bottom = size.height - 1;
+        const int midX = size.width / 2, midY = size.height / 2, g = layout::kGripWidth;
+        const layout::Rect icon = layout::titleIcon();
+        const struct {
+            POINT point;
+            LRESULT hit;
+        } presses[] = {
+            {{0, 0}, HTTOPLEFT},
+            {{right, 0}, HTTOPRIGHT},
+            {{0, bottom}, HTBOTTOMLEFT},
+            {{right, bottom}, HTBOTTOMRIGHT},
+            {{g - 1, midY}, HTLEFT},
+            {{size.width - g, midY}, HTRIGHT},
+            {{midX, g - 1}, HTTOP},
+            {{midX, size.height - g}, HTBOTTOM},
+            {{midX, g}, HTCAPTION},
+            {{midX, layout::kTitleHeight - 1}, HTCAPTION},
+            {{icon.left - 2, icon.top - 2}, HTSYSMENU},
+            {{icon.right() + 1, icon.bottom() + 1}, HTSYSMENU},
+            {{icon.right() + 2, icon.top}, HTCAPTION},
+            {{midX, layout::kTitleHeight}, HTCLIENT},
+            {{g, midY}, HTCLIENT},
+        };
+        for (const auto& [point, hit] : presses) {
+            POINT screen = point;
+            ClientToScreen(w.hwnd(), &screen);
+            EXPECT_EQ(SendMessageW(w.hwnd(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), hit)
+                << point.x << "," << point.y << " in " << at;
+        }
+
+        // Each title button where the layout puts it, doing its own command, and the black
+        // border's four lines over the controls along the edges.
+        std::map<WPARAM, layout::Rect> buttons;
+        std::vector<layout::Rect> lines;
+        for (HWND child = GetWindow(w.hwnd(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (auto* line = dynamic_cast<BorderLine*>(Control::of(child)))
+                lines.push_back(inFrame(w, line->hwnd()));
+            auto* button = dynamic_cast<TitleButton*>(Control::of(child));
+            if (!button) continue;
+            button->onClick();
+            MSG posted;
+            ASSERT_TRUE(PeekMessageW(&posted, w.hwnd(), WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));
+            buttons[posted.wParam] = inFrame(w, child);
+        }
+        const auto designed = [&](layout::TitleButton which) {
+            return layout::titleButton(which, size.width);
+        };
+        EXPECT_EQ(buttons, (std::map<WPARAM, layout::Rect>{
+                               {SC_CLOSE, designed(layout::TitleButton::Close)},
+                               {SC_MAXIMIZE, designed(layout::TitleButton::Maximize)},
+                               {SC_MINIMIZE, designed(layout::TitleButton::Minimize)}}))
+            << at;
+        const auto byPlace = [](const layout::Rect& a, const layout::Rect& b) {
+            return std::tie(a.left, a.top, a.width, a.height) <
+                   std::tie(b.left, b.top, b.width, b.height);
+        };
+        std::sort(lines.begin(), lines.end(), byPlace);
+        EXPECT_EQ(lines, (std::vector<layout::Rect>{{0, 0, 1, size.height},
+                                                    {0, 0, size.width, 1},
+                                                    {0, bottom, size.width, 1},
+                                                    {right, 0, 1, size.height}}))
+            << at;
+    }
 }
 
 TEST_F(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {

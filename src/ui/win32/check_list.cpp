@@ -1,6 +1,7 @@
 #include "ui/win32/check_list.h"
 
 #include "ui/win32/display_text.h"
+#include "ui/win32/scoped_gdi.h"
 #include "ui/win32/scroll_bar.h"
 #include "ui/win32/skin.h"
 
@@ -141,11 +142,9 @@ void CheckList::drawItem(NMLVCUSTOMDRAW& draw) {
     const COLORREF color = !enabled   ? GetSysColor(COLOR_GRAYTEXT)
                            : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                       : GetSysColor(COLOR_WINDOWTEXT);
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
     // Long texts are cut at the right edge, with no ellipsis, as in a check list.
     skin::drawText(dc, {r.left + kTextLeft, r.top, r.right, r.bottom},
-                   visibleDisplayText(m_entries->at(index)),
-                   font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), color);
+                   visibleDisplayText(m_entries->at(index)), font(), color);
     if (GetFocus() == hwnd() &&
         (SendMessageW(hwnd(), LVM_GETITEMSTATE, index, LVIS_FOCUSED) & LVIS_FOCUSED)) {
         SetTextColor(dc, RGB(0, 0, 0));
@@ -236,12 +235,11 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCPAINT: {
         // The single black border of the skin, whatever the system's theme draws.
         const LRESULT result = defaultProc(msg, wp, lp);
-        HDC dc = GetWindowDC(hwnd());
+        const WindowDc dc(hwnd(), WindowDc::Whole{});
         RECT r;
         GetWindowRect(hwnd(), &r);
         OffsetRect(&r, -r.left, -r.top);
         skin::frame(dc, r, RGB(0, 0, 0));
-        ReleaseDC(hwnd(), dc);
         return result;
     }
     case WM_SIZE: {

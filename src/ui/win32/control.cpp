@@ -111,6 +111,12 @@ std::wstring Control::text() const {
     return text;
 }
 
+HFONT Control::font() const {
+    if (const auto given = reinterpret_cast<HFONT>(SendMessageW(m_hwnd, WM_GETFONT, 0, 0)))
+        return given;
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
 void Control::invalidate() { InvalidateRect(m_hwnd, nullptr, TRUE); }
 
 bool Control::onReflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

@@ -38,6 +38,9 @@ public:
     void setFont(HFONT font);
     void setText(const std::wstring& text);
     std::wstring text() const;
+    // The font the control draws its text in: the one it was given, or the system's GUI
+    // font where it has none.
+    HFONT font() const;
     void invalidate();
 
     // The object of a window made by create(), or nothing.

@@ -91,8 +91,8 @@ void PageControl::layoutPages() {
 }
 
 RECT PageControl::tabRect(std::size_t index) const {
-    HDC dc = GetDC(hwnd());
-    HGDIOBJ old = SelectObject(dc, m_font ? m_font : GetStockObject(DEFAULT_GUI_FONT));
+    const WindowDc dc(hwnd());
+    const SelectedObject inFont(dc, font());
     int left = kFirstTabLeft;
     RECT result{};
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
@@ -107,8 +107,6 @@ RECT PageControl::tabRect(std::size_t index) const {
         }
         left += width + 1;
     }
-    SelectObject(dc, old);
-    ReleaseDC(hwnd(), dc);
     return result;
 }
 
@@ -118,7 +116,7 @@ void PageControl::paintTabs(HDC dc, bool focused) {
     skin::fillSolid(dc, {0, 0, r.right, kTabStripHeight}, skin::kFrame);
     // The pages' border runs under the tabs; the shown tab opens onto its page.
     skin::fillSolid(dc, {0, kTabStripHeight, r.right, kTabStripHeight + 1}, RGB(0, 0, 0));
-    const auto font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const HFONT font = this->font();
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const RECT tab = tabRect(i);
         skin::drawTab(dc, tab, i == m_selected, m_pages[i].caption, font);
@@ -169,6 +167,7 @@ LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         layoutPages();
         invalidate();
         return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
     }
     return defaultProc(msg, wp, lp);
 }
@@ -185,16 +184,12 @@ void Splitter::drawLine(int left) {
     RECT r;
     GetWindowRect(hwnd(), &r);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    HDC dc = GetDCEx(parent, nullptr, DCX_PARENTCLIP | DCX_CACHE);
+    const WindowDc dc(parent, nullptr, DCX_PARENTCLIP | DCX_CACHE);
     static const WORD kHatch[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kHatch);
-    HBRUSH brush = CreatePatternBrush(pattern);
-    HGDIOBJ old = SelectObject(dc, brush);
+    const ScopedBitmap pattern(CreateBitmap(8, 8, 1, 1, kHatch));
+    const ScopedBrush brush(CreatePatternBrush(pattern.get()));
+    const SelectedObject selected(dc, brush.get());
     PatBlt(dc, left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
-    SelectObject(dc, old);
-    DeleteObject(brush);
-    DeleteObject(pattern);
-    ReleaseDC(parent, dc);
 }
 
 LRESULT Splitter::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -246,11 +241,7 @@ void StatusBar::create(HWND parent) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        m_font = CreateFontIndirectW(&metrics.lfStatusFont);
-}
-
-StatusBar::~StatusBar() {
-    if (m_font) DeleteObject(m_font);
+        m_font.reset(CreateFontIndirectW(&metrics.lfStatusFont));
 }
 
 void StatusBar::setStatusText(std::wstring text) {
@@ -274,11 +265,11 @@ LRESULT StatusBar::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
             skin::fillSolid(dc, r, skin::kFrame);
             skin::fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, skin::kStatusLine);
             const RECT text{r.left + 4, r.top + 1, r.right - 4, r.bottom};
-            skin::drawText(dc, text, m_text,
-                           m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
-                           GetSysColor(COLOR_WINDOWTEXT), DT_LEFT | DT_PATH_ELLIPSIS);
+            skin::drawText(dc, text, m_text, font(), GetSysColor(COLOR_WINDOWTEXT),
+                           DT_LEFT | DT_PATH_ELLIPSIS);
         });
     case WM_ERASEBKGND: return 1;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font.get());
     }
     return defaultProc(msg, wp, lp);
 }

@@ -2,6 +2,7 @@
 // The skin frame's plain parts: panels and pages, the page control, the splitter, the
 // status bar and the frame's border.
 #include "ui/win32/control.h"
+#include "ui/win32/scoped_gdi.h"
 
 #include <functional>
 #include <string>
@@ -92,7 +93,6 @@ private:
 class StatusBar : public Control {
 public:
     void create(HWND parent);
-    ~StatusBar() override;
     void setStatusText(std::wstring text);
     const std::wstring& statusText() const { return m_text; }
 
@@ -101,7 +101,7 @@ protected:
 
 private:
     std::wstring m_text;
-    HFONT m_font = nullptr;
+    ScopedFont m_font;      // the system's status-bar font
     bool m_waiting = false; // a repaint is due when the frame timer fires
 };
 

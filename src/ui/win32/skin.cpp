@@ -1,5 +1,7 @@
 #include "ui/win32/skin.h"
 
+#include "ui/win32/scoped_gdi.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -26,19 +28,15 @@ COLORREF colorAt(std::initializer_list<Stop> stops, double t) {
     return std::prev(stops.end())->color;
 }
 
+// A solid pen of its own, selected for the scope.
 class SelectPen {
 public:
     SelectPen(HDC dc, COLORREF color, int width = 1)
-        : m_dc(dc), m_pen(CreatePen(PS_SOLID, width, color)), m_old(SelectObject(dc, m_pen)) {}
-    ~SelectPen() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_pen);
-    }
+        : m_pen(CreatePen(PS_SOLID, width, color)), m_selected(dc, m_pen.get()) {}
 
 private:
-    HDC m_dc;
-    HPEN m_pen;
-    HGDIOBJ m_old;
+    ScopedPen m_pen;
+    SelectedObject m_selected;
 };
 
 void line(HDC dc, int x0, int y0, int x1, int y1) {
@@ -87,13 +85,12 @@ void roundedFrame(HDC dc, const RECT& r, COLORREF color, int radius) {
 
 void drawText(HDC dc, const RECT& r, std::wstring_view text, HFONT font, COLORREF color,
               UINT format) {
-    HGDIOBJ old = SelectObject(dc, font);
+    const SelectedObject selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     RECT box = r;
     DrawTextW(dc, text.data(), static_cast<int>(text.size()), &box,
               format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(dc, old);
 }
 
 void drawButton(HDC dc, const RECT& r, ButtonState state, bool focused, std::wstring_view text,
@@ -169,17 +166,15 @@ void drawTitleButton(HDC dc, const RECT& r, Glyph glyph, bool hover) {
     switch (glyph) {
     case Glyph::Minimize: line(dc, g.left, g.bottom, g.right + 1, g.bottom); break;
     case Glyph::Maximize: {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        const SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
         Rectangle(dc, g.left, g.top, g.right + 1, g.bottom + 1);
-        SelectObject(dc, old);
         break;
     }
     case Glyph::Restore: {
         SelectPen thin(dc, RGB(0xFF, 0xFF, 0xFF), 1);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        const SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
         Rectangle(dc, g.left + 3, g.top, g.right + 1, g.bottom - 2);
         Rectangle(dc, g.left, g.top + 3, g.right - 2, g.bottom + 1);
-        SelectObject(dc, old);
         break;
     }
     case Glyph::Close:

@@ -3,7 +3,8 @@
 
 #include "platform/win32/wide.h"
 #include "ui/win32/display_text.h"
-#include "ui/window_layout.h"
+
+#include <utility>
 
 namespace pellmora::ui::win32 {
 
@@ -17,12 +18,7 @@ void TFTamrix::setCaption(pellmora::ui::Control control, std::string_view text) 
     using C = pellmora::ui::Control;
     const std::wstring caption = displayText(text);
     switch (control) {
-    case C::Form: {
-        m_caption = caption;
-        RECT title{0, 0, 0x7FFF, layout::kTitleHeight};
-        InvalidateRect(hwnd(), &title, FALSE);
-        return;
-    }
+    case C::Form: SkinFrame::setCaption(caption); return;
     case C::DeleteAll: suiButton1.setText(caption); return;
     case C::Search: suiButton2.setText(caption); return;
     case C::Stop: suiButton3.setText(caption); return;
@@ -107,15 +103,12 @@ void TFTamrix::setPageScroll(bool scroll) {
 
 void TFTamrix::setInterfaceFont(std::string_view face) {
     LOGFONTW font{};
-    GetObjectW(m_windowFont, sizeof font, &font);
+    GetObjectW(m_windowFont.get(), sizeof font, &font);
     if (!face.empty()) lstrcpynW(font.lfFaceName, displayText(face).c_str(), LF_FACESIZE);
-    HDC screen = GetDC(nullptr);
-    font.lfHeight = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    HFONT made = CreateFontIndirectW(&font);
+    font.lfHeight = -MulDiv(9, GetDeviceCaps(WindowDc(nullptr), LOGPIXELSY), 72);
+    ScopedFont made(CreateFontIndirectW(&font));
     if (!made) return;
-    if (m_interfaceFont) DeleteObject(m_interfaceFont);
-    m_interfaceFont = made;
+    m_interfaceFont = std::move(made);
     spreadInterfaceFont();
 }
 
@@ -132,13 +125,10 @@ void TFTamrix::spreadInterfaceFont() {
           static_cast<Control*>(&suiTabSheet1), static_cast<Control*>(&suiTabSheet2),
           static_cast<Control*>(&DriveComboBox1), static_cast<Control*>(&eFileType),
           static_cast<Control*>(&MBat)})
-        c->setFont(m_interfaceFont);
-    suiPageControl1.setFont(m_interfaceFont);
+        c->setFont(m_interfaceFont.get());
+    suiPageControl1.setFont(m_interfaceFont.get());
     // The title loses the design's white bold and takes the window font's colour.
-    m_captionFont = m_interfaceFont;
-    m_captionColor = GetSysColor(COLOR_WINDOWTEXT);
-    RECT title{0, 0, 0x7FFF, layout::kTitleHeight};
-    InvalidateRect(hwnd(), &title, FALSE);
+    setCaptionFont(m_interfaceFont.get(), GetSysColor(COLOR_WINDOWTEXT));
 }
 
 void TFTamrix::deliverPostedEvents() {

@@ -1,7 +1,6 @@
 #pragma once
-// The main window on the Win32 API: the skin frame (title bar, border, resize grips) with
-// its components, wired to the window controller, which holds the behaviour; this window
-// is the controller's view.
+// The main window on the Win32 API: the form's components in the skin frame, wired to the
+// window controller, which holds the behaviour; this window is the controller's view.
 #include "ui/found_list.h"
 #include "ui/tamrix_controller.h"
 #include "ui/tamrix_view.h"
@@ -10,17 +9,18 @@
 #include "ui/win32/control.h"
 #include "ui/win32/panels.h"
 #include "ui/win32/pickers.h"
+#include "ui/win32/scoped_gdi.h"
 #include "ui/win32/scroll_bar.h"
+#include "ui/win32/skin_frame.h"
 #include "ui/win32/web_browser.h"
 
-#include <array>
 #include <exception>
 #include <memory>
 #include <string>
 
 namespace pellmora::ui::win32 {
 
-class TFTamrix final : public Control, private TamrixView {
+class TFTamrix final : public SkinFrame, private TamrixView {
 public:
     struct Options {
         WebBrowserFactory makeBrowser = &createSystemWebBrowser;
@@ -35,9 +35,8 @@ public:
     void show(int showCommand = SW_SHOWNORMAL);
     TamrixController& controller() { return *m_controller; }
     const std::wstring& statusText() const { return StatusBar1.statusText(); }
-    const std::wstring& caption() const { return m_caption; }
 
-    // The components (suiForm1 is this window itself), in creation order.
+    // The components (suiForm1 is this window itself, its SkinFrame), in creation order.
     Splitter Splitter1;
     Panel suiImagePanel1;
     SkinButton suiButton1;
@@ -60,7 +59,7 @@ public:
     Panel suiTabSheet1;
     DirectoryListBox DirectoryListBox1;
     ScrollBar suiScrollBar1;
-    HMENU PopupMenu1 = nullptr; // items N1, English1, N2, N3
+    ScopedMenu PopupMenu1; // items N1, English1, N2, N3
 
     // Handlers, as the window description binds them.
     void FormCreate();
@@ -87,20 +86,30 @@ public:
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void layoutClient() override { relayout(); }
+    void showContextMenu(LPARAM screenPoint) override { showLanguageMenu(screenPoint); }
 
 private:
+    // The components by region, in creation order (the keyboard order).
     void createComponents();
+    void createCommandBar();
+    void createListsAndPane();
+    void createPageControl();
+    void createSplitterAndStatusBar();
+    void createBrowser();
+    void setDesignFonts();
+    void createLanguageMenu();
+    void connectHandlers();
     void createFonts();
     void relayout();
-    void paintFrame(HDC dc);
-    LRESULT hitTest(POINT screen) const;
-    void showWindowMenu();
-    // A press on the caption: the move starts once the pointer moves with the button down,
-    // so a double-click stays the window's.
-    void pressCaption(POINT screen);
+
+    bool onTimer(WPARAM id); // whether the timer was the form's
+    void onActivate(WPARAM state);
+    void onClose();
+    void onDestroy();
+
     // Gives the focus back to the control that had it, or to the first of the keyboard order.
     void restoreFocus();
-    void dragCaption(POINT screen);
     void showLanguageMenu(LPARAM screenPoint);
     void onCommand(int id);
     CheckList& listBox(List list);
@@ -130,30 +139,18 @@ private:
 
     static constexpr UINT_PTR kTimer1 = 1; // Timer1: the Clear system lock
     static constexpr UINT kLockMs = 120000;
-    static constexpr UINT_PTR kIconClickTimer = 2; // a click on the icon waits for a second
 
     Options m_options;
     std::unique_ptr<TamrixController> m_controller;
     ScrollBar m_maskBar;
-    TitleButton m_close, m_maximize, m_minimize;
-    std::array<BorderLine, 4> m_border;
-    std::wstring m_caption;
     int m_pageWidth;
-    bool m_captionPressed = false;
-    bool m_captionDragging = false;
-    POINT m_captionPress{};
-    POINT m_dragOffset{};       // from the window's corner to the pointer
     HWND m_lastFocus = nullptr; // the control with the focus when the window was last active
-    HICON m_bigIcon = nullptr;
-    HICON m_smallIcon = nullptr;
     // The window's font as designed, the design's list and tab font, the title font,
     // and the interface font the start-up sequence makes.
-    HFONT m_windowFont = nullptr;
-    HFONT m_songFont = nullptr;
-    HFONT m_titleFont = nullptr;
-    HFONT m_interfaceFont = nullptr;
-    HFONT m_captionFont = nullptr; // the title bar's: one of the above
-    COLORREF m_captionColor = RGB(0xFF, 0xFF, 0xFF);
+    ScopedFont m_windowFont;
+    ScopedFont m_songFont;
+    ScopedFont m_titleFont;
+    ScopedFont m_interfaceFont;
 };
 
 } // namespace pellmora::ui::win32

@@ -4,6 +4,7 @@
 
 #include "platform/win32/wide.h"
 #include "ui/win32/control.h"
+#include "ui/win32/scoped_gdi.h"
 
 #include <exdisp.h>
 #include <exdispid.h>
@@ -28,15 +29,15 @@ HRESULT invokeByName(IDispatch* object, const wchar_t* name, WORD flags, DISPPAR
                           nullptr);
 }
 
-IDispatch* getObject(IDispatch* object, const wchar_t* name) {
+ComPtr<IDispatch> getObject(IDispatch* object, const wchar_t* name) {
     DISPPARAMS none{};
     VARIANT result;
     VariantInit(&result);
-    if (FAILED(invokeByName(object, name, DISPATCH_PROPERTYGET, none, &result))) return nullptr;
+    if (FAILED(invokeByName(object, name, DISPATCH_PROPERTYGET, none, &result))) return {};
     IDispatch* value = result.vt == VT_DISPATCH ? result.pdispVal : nullptr;
     if (value) value->AddRef();
     VariantClear(&result);
-    return value;
+    return ComPtr<IDispatch>(value);
 }
 
 // COM interfaces have no virtual destructor: an object goes by Release, never by delete
@@ -56,23 +57,19 @@ public:
 
     bool open() {
         if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                    reinterpret_cast<void**>(&m_object))))
+                                    m_object.out())))
             return false;
         m_object->SetClientSite(static_cast<IOleClientSite*>(this));
         RECT r;
         GetClientRect(m_parent, &r);
         if (FAILED(m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
                                     static_cast<IOleClientSite*>(this), 0, m_parent, &r)) ||
-            FAILED(
-                m_object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&m_browser))))
+            FAILED(m_object->QueryInterface(IID_IWebBrowser2, m_browser.out())))
             return false;
-        IConnectionPointContainer* points = nullptr;
-        if (SUCCEEDED(m_object->QueryInterface(IID_IConnectionPointContainer,
-                                               reinterpret_cast<void**>(&points)))) {
-            if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_events)))
-                m_events->Advise(static_cast<IDispatch*>(this), &m_cookie);
-            points->Release();
-        }
+        ComPtr<IConnectionPointContainer> points;
+        if (SUCCEEDED(m_object->QueryInterface(IID_IConnectionPointContainer, points.out())) &&
+            SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, m_events.put())))
+            m_events->Advise(static_cast<IDispatch*>(this), &m_cookie);
         return true;
     }
 
@@ -95,8 +92,9 @@ public:
     void setPageScroll(bool on) override {
         // Late-bound, as the page's objects are: the control's "Document", its "body",
         // and the body's "Scroll". A document without a body (no HTML page) is skipped.
-        IDispatch* document = getObject(m_browser, L"Document");
-        IDispatch* body = document ? getObject(document, L"body") : nullptr;
+        const ComPtr<IDispatch> document = getObject(m_browser.get(), L"Document");
+        const ComPtr<IDispatch> body =
+            document ? getObject(document.get(), L"body") : ComPtr<IDispatch>();
         if (body) {
             VARIANT value;
             VariantInit(&value);
@@ -104,21 +102,16 @@ public:
             value.bstrVal = SysAllocString(on ? L"auto" : L"no");
             DISPID named = DISPID_PROPERTYPUT;
             DISPPARAMS params{&value, &named, 1, 1};
-            invokeByName(body, L"Scroll", DISPATCH_PROPERTYPUT, params, nullptr);
+            invokeByName(body.get(), L"Scroll", DISPATCH_PROPERTYPUT, params, nullptr);
             VariantClear(&value);
-            body->Release();
         }
-        if (document) document->Release();
     }
 
     void setBounds(const RECT& bounds) override {
         m_bounds = bounds;
-        IOleInPlaceObject* inPlace = nullptr;
-        if (m_object && SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject,
-                                                           reinterpret_cast<void**>(&inPlace)))) {
+        ComPtr<IOleInPlaceObject> inPlace;
+        if (m_object && SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject, inPlace.out())))
             inPlace->SetObjectRects(&m_bounds, &m_bounds);
-            inPlace->Release();
-        }
     }
 
     // IUnknown: the object lives as long as the window's pointer to it.
@@ -222,26 +215,21 @@ private:
     void close() {
         if (m_events) {
             m_events->Unadvise(m_cookie);
-            m_events->Release();
-            m_events = nullptr;
+            m_events.reset();
         }
-        if (m_browser) {
-            m_browser->Release();
-            m_browser = nullptr;
-        }
+        m_browser.reset();
         if (m_object) {
             m_object->Close(OLECLOSE_NOSAVE);
             m_object->SetClientSite(nullptr);
-            m_object->Release();
-            m_object = nullptr;
+            m_object.reset();
         }
     }
 
     HWND m_parent;
     RECT m_bounds{};
-    IOleObject* m_object = nullptr;
-    IWebBrowser2* m_browser = nullptr;
-    IConnectionPoint* m_events = nullptr;
+    ComPtr<IOleObject> m_object;
+    ComPtr<IWebBrowser2> m_browser;
+    ComPtr<IConnectionPoint> m_events;
     DWORD m_cookie = 0;
 };
 #pragma GCC diagnostic pop
