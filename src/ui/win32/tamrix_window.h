@@ -153,7 +153,7 @@ private:
     HFONT m_titleFont = nullptr;
     HFONT m_interfaceFont = nullptr;
     HFONT m_captionFont = nullptr; // the title bar's: one of the above
-    COLORREF m_captionColor = RGB(0xFF, 0xFF, 0xFF);
+    COLORREF m_captionColor = skin::color(ui::palette::kCaption);
 };
 
 } // namespace pellmora::ui::win32
