@@ -1,5 +1,5 @@
-// How the skinned controls draw what a user reads from them: the keyboard focus and the
-// scroll bar's arrows, read back from the widgets' pixels.
+// How the skinned controls draw what a user reads from them: the keyboard focus, the
+// scroll bar's arrows and the skin's colours, read back from the widgets' pixels.
 #include "test_registry.h"
 #include "window_fixture.h"
 
@@ -7,7 +7,9 @@
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/tamrix.h"
+#include "ui/skin_palette.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -44,6 +46,9 @@ QList<int> glyphRows(const QImage& image, const QRect& area, QRgb ink) {
     return rows;
 }
 
+// The table's colour as a pixel reads, converted here rather than by the code under test.
+QColor tableColour(ui::palette::Colour c) { return QColor(c.red, c.green, c.blue); }
+
 } // namespace
 
 class SkinLookTest : public QObject {
@@ -52,6 +57,8 @@ private slots:
     void focusedControlsShowTheFocusMark_data();
     void focusedControlsShowTheFocusMark();
     void scrollBarArrowsPointTheirWay();
+    void partsWearThePalettesColours_data();
+    void partsWearThePalettesColours();
 };
 
 using Control = std::function<QWidget*(const TFTamrix&)>;
@@ -106,7 +113,7 @@ void SkinLookTest::scrollBarArrowsPointTheirWay() {
     QTRY_VERIFY(bar->isVisible() && bar->isEnabled());
     const QImage shot = bar->grab().toImage();
     const int button = bar->width();
-    const QRgb ink = qRgb(0x1C, 0x3F, 0x8C);
+    const QRgb ink = tableColour(ui::palette::kDeepBlue).rgb();
     const QList<int> up = glyphRows(shot, QRect(1, 1, button - 2, button - 3), ink);
     const QList<int> down =
         glyphRows(shot, QRect(1, shot.height() - button + 2, button - 2, button - 3), ink);
@@ -117,6 +124,58 @@ void SkinLookTest::scrollBarArrowsPointTheirWay() {
         QVERIFY2(up[i] > up[i - 1], "the upper arrow doesn't point up");
     for (int i = 1; i < down.size(); ++i)
         QVERIFY2(down[i] < down[i - 1], "the lower arrow doesn't point down");
+}
+
+using Part = std::function<QWidget*(TFTamrix&)>;
+using Spot = std::function<QPoint(const QWidget*)>;
+
+// One pixel of each kind of part, painted by the style sheet or by the widget itself.
+void SkinLookTest::partsWearThePalettesColours_data() {
+    namespace palette = ui::palette;
+    QTest::addColumn<Part>("part");
+    QTest::addColumn<Spot>("spot");
+    QTest::addColumn<QColor>("colour");
+    const Part window = [](TFTamrix& w) { return &w; };
+    const Part titleBar = [](TFTamrix& w) { return w.findChild<QWidget*>("titleBar"); };
+    const Part statusBar = [](TFTamrix& w) { return w.StatusBar1; };
+    const Part typeEdit = [](TFTamrix& w) { return w.eFileType; };
+    const Part list = [](TFTamrix& w) { return w.suiCheckListBox1; };
+    QTest::newRow("window's border")
+        << window << Spot([](const QWidget* p) { return QPoint(0, p->height() / 2); })
+        << tableColour(palette::kInk);
+    QTest::newRow("title bar's lower edge") << titleBar << Spot([](const QWidget* p) {
+        return QPoint(p->width() / 2, p->height() - 1);
+    }) << tableColour(palette::kDeepBlue);
+    QTest::newRow("status bar's top edge")
+        << statusBar << Spot([](const QWidget* p) { return QPoint(p->width() / 2, 0); })
+        << tableColour(palette::kStatusLine);
+    QTest::newRow("status bar's ground") << statusBar << Spot([](const QWidget* p) {
+        return QPoint(p->width() - 30, p->height() / 2);
+    }) << tableColour(palette::kFrame);
+    QTest::newRow("type edit's border")
+        << typeEdit << Spot([](const QWidget* p) { return QPoint(p->width() / 2, 0); })
+        << tableColour(palette::kDeepBlue);
+    QTest::newRow("list's border")
+        << list << Spot([](const QWidget* p) { return QPoint(0, p->height() / 2); })
+        << tableColour(palette::kInk);
+    QTest::newRow("list's ground")
+        << list << Spot([](const QWidget* p) { return QPoint(3, p->height() - 3); })
+        << tableColour(palette::kPaper);
+}
+
+void SkinLookTest::partsWearThePalettesColours() {
+    QFETCH(Part, part);
+    QFETCH(Spot, spot);
+    QFETCH(QColor, colour);
+    test::WindowSandbox sandbox;
+    TFTamrix w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* p = part(w);
+    QVERIFY(p);
+    const QPoint at = spot(p);
+    QCOMPARE(QColor(p->grab().toImage().pixel(at)).name(QColor::HexRgb),
+             colour.name(QColor::HexRgb));
 }
 
 static pellmora::test::RegisterWindowTest<SkinLookTest> registration;

@@ -1,5 +1,7 @@
 #pragma once
 // The system's keyboard focus mark: a rectangle of every other pixel, in black.
+#include "ui/qt/skin_colour.h"
+
 #include <QPainter>
 #include <QRect>
 
@@ -8,7 +10,7 @@
 inline void drawFocusRect(QPainter& painter, const QRect& r) {
     if (r.width() < 1 || r.height() < 1) return;
     painter.save();
-    painter.setPen(Qt::black);
+    painter.setPen(qColor(pellmora::ui::palette::kInk));
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto dot = [&](int x, int y) {
         if ((x + y) % 2 == 0) painter.drawPoint(x, y);

@@ -1,5 +1,6 @@
 #include "ui/qt/skin_form.h"
 
+#include "ui/qt/skin_colour.h"
 #include "ui/qt/splitter.h"
 #include "ui/qt/system_drag.h"
 #include "ui/qt/title_bar.h"
@@ -22,7 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(Qt::black);
+        p.setPen(qColor(pellmora::ui::palette::kInk));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
@@ -91,7 +92,7 @@ TsuiForm::TsuiForm(QWidget* parent)
     : AlignedPanel(parent), m_titleBar(new TitleBar(this)), m_border(new BorderOverlay(this)) {
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
+    p.setColor(QPalette::Window, qColor(pellmora::ui::palette::kFrame));
     setPalette(p);
     m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (Qt::Edges edges :

@@ -1,6 +1,7 @@
 #include "ui/qt/splitter.h"
 
 #include "ui/qt/aligned_panel.h"
+#include "ui/skin_template.h"
 
 #include <QMouseEvent>
 
@@ -25,8 +26,9 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
     // A hatched line follows the pointer; the resize happens on release.
     m_line = new QWidget(parentWidget());
     m_line->setGeometry(geometry());
-    m_line->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #555, "
-                          "stop:0.5 #aaa, stop:1 #555);");
+    m_line->setStyleSheet(QString::fromStdString(
+        "background: " + pellmora::ui::palette::styleText(pellmora::ui::palette::kSplitterDrag) +
+        ";"));
     m_line->show();
 }
 

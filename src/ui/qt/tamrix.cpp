@@ -7,6 +7,7 @@
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"
 #include "ui/qt/pickers.h"
+#include "ui/qt/skin_colour.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/title_bar.h"
 #include "ui/qt/web_browser.h"
@@ -40,6 +41,7 @@ TFTamrix::TFTamrix(QWidget* parent)
       m_controller(std::make_unique<ui::TamrixController>(static_cast<ui::TamrixView&>(*this),
                                                           platform::executablePath())) {
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(skin);
     m_ui->setupUi(this);
     // The skin frame draws the title bar and border in place of the system's.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -139,7 +141,7 @@ void TFTamrix::applyDesignFonts() {
     StatusBar1->setFont(QApplication::font(StatusBar1)); // the system's status-bar font
     QFont title = song;
     title.setBold(true);
-    suiForm1->setTitleFont(title, Qt::white);
+    suiForm1->setTitleFont(title, qColor(ui::palette::kCaption));
 }
 
 // --- Start-up -------------------------------------------------------------------------

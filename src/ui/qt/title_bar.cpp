@@ -1,5 +1,6 @@
 #include "ui/qt/title_bar.h"
 
+#include "ui/qt/skin_colour.h"
 #include "ui/qt/system_drag.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QWindow>
 
 namespace {
+
+namespace palette = pellmora::ui::palette;
 
 constexpr int kButtonSize = 21;
 constexpr int kButtonTop = 2; // 2 pixels below the bar's top edge
@@ -24,32 +27,26 @@ QIcon buttonIcon(Glyph glyph) {
     // Normal, and lighter under the mouse (the state an auto-raised tool button shows).
     const struct {
         QIcon::Mode mode;
-        QColor top, bottom;
-    } looks[] = {{QIcon::Normal, QColor(0x5A, 0x8A, 0xD6), QColor(0x23, 0x4E, 0xA3)},
-                 {QIcon::Active, QColor(0x7F, 0xA9, 0xEA), QColor(0x35, 0x66, 0xC2)}};
+        const palette::Gradient& face;
+    } looks[] = {{QIcon::Normal, palette::kTitleButton},
+                 {QIcon::Active,
+                  glyph == Glyph::Close ? palette::kCloseButtonHover : palette::kTitleButtonHover}};
     for (const auto& look : looks) {
         QPixmap pixmap(kButtonSize, kButtonSize);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, kButtonSize);
-        g.setColorAt(0, glyph == Glyph::Close && look.mode == QIcon::Active
-                            ? QColor(0xE8, 0x6A, 0x5A)
-                            : look.top);
-        g.setColorAt(1, glyph == Glyph::Close && look.mode == QIcon::Active
-                            ? QColor(0xB0, 0x2A, 0x1C)
-                            : look.bottom);
-        p.setPen(QColor(0x0E, 0x24, 0x55));
-        p.setBrush(g);
+        p.setPen(qColor(palette::kNavy));
+        p.setBrush(qGradient(look.face, QRectF(0, 0, kButtonSize, kButtonSize)));
         p.drawRoundedRect(QRectF(0.5, 0.5, kButtonSize - 1, kButtonSize - 1), 3, 3);
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(qColor(palette::kTitleGlyph), 2));
         p.setBrush(Qt::NoBrush);
         const QRectF r(6, 6, kButtonSize - 12, kButtonSize - 12);
         switch (glyph) {
         case Glyph::Minimize: p.drawLine(QPointF(r.left(), r.bottom()), r.bottomRight()); break;
         case Glyph::Maximize: p.drawRect(r); break;
         case Glyph::Restore:
-            p.setPen(QPen(Qt::white, 1.5));
+            p.setPen(QPen(qColor(palette::kTitleGlyph), 1.5));
             p.drawRect(r.adjusted(3, 0, 0, -3));
             p.drawRect(r.adjusted(0, 3, -3, 0));
             break;
@@ -120,16 +117,10 @@ void TitleBar::resizeEvent(QResizeEvent*) {
 
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    // Light enough at the middle for a caption in the window's text colour, deep
-    // enough for the white bold one of the design.
-    g.setColorAt(0, QColor(0xA9, 0xC6, 0xF0));
-    g.setColorAt(0.5, QColor(0x7C, 0xA4, 0xE2));
-    g.setColorAt(1, QColor(0x3A, 0x6E, 0xC2));
-    p.fillRect(rect(), g);
-    p.setPen(QColor(255, 255, 255, 120)); // a highlight along the top edge
+    p.fillRect(rect(), qGradient(palette::kTitleBar, QRectF(rect())));
+    p.setPen(qColor(palette::kTitleHighlight));
     p.drawLine(0, 1, width(), 1);
-    p.setPen(QColor(0x1C, 0x3F, 0x8C));
+    p.setPen(qColor(palette::kDeepBlue));
     p.drawLine(0, height() - 1, width(), height() - 1);
     QIcon icon = window()->windowIcon();
     if (icon.isNull()) icon = QApplication::windowIcon();

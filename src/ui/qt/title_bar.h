@@ -2,6 +2,8 @@
 // The skin frame's title bar: the application icon at the left (click for the window
 // menu, double-click to close), the caption, and minimise, maximise and close buttons
 // from the right. Dragging moves the window, double-clicking maximises and restores.
+#include "ui/qt/skin_colour.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -51,7 +53,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     QString m_caption;
     QFont m_font;
-    QColor m_color = Qt::white;
+    QColor m_color = qColor(pellmora::ui::palette::kCaption);
     QToolButton* m_minimize;
     QToolButton* m_maximize;
     QToolButton* m_close;

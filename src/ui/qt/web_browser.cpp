@@ -1,5 +1,7 @@
 #include "ui/qt/web_browser.h"
 
+#include "ui/qt/skin_colour.h"
+
 #include <QLayout>
 #include <QPainter>
 #include <QUrl>
@@ -34,9 +36,9 @@ bool TWebBrowser::mayLoad(const QUrl& address) {
 void TWebBrowser::paintEvent(QPaintEvent*) {
     if (view()) return;
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), qColor(pellmora::ui::palette::kPaper));
     if (!m_showAddress) return;
-    painter.setPen(Qt::darkGray);
+    painter.setPen(qColor(pellmora::ui::palette::kPlaceholderText));
     painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_address);
 }
 

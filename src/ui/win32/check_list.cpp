@@ -147,8 +147,8 @@ void CheckList::drawItem(NMLVCUSTOMDRAW& draw) {
                    visibleDisplayText(m_entries->at(index)), font(), color);
     if (GetFocus() == hwnd() &&
         (SendMessageW(hwnd(), LVM_GETITEMSTATE, index, LVIS_FOCUSED) & LVIS_FOCUSED)) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        SetTextColor(dc, skin::kInk);
+        SetBkColor(dc, skin::kPaper);
         DrawFocusRect(dc, &r);
     }
 }
@@ -239,7 +239,7 @@ LRESULT CheckList::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         RECT r;
         GetWindowRect(hwnd(), &r);
         OffsetRect(&r, -r.left, -r.top);
-        skin::frame(dc, r, RGB(0, 0, 0));
+        skin::frame(dc, r, skin::kInk);
         return result;
     }
     case WM_SIZE: {

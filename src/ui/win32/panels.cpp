@@ -115,15 +115,15 @@ void PageControl::paintTabs(HDC dc, bool focused) {
     GetClientRect(hwnd(), &r);
     skin::fillSolid(dc, {0, 0, r.right, kTabStripHeight}, skin::kFrame);
     // The pages' border runs under the tabs; the shown tab opens onto its page.
-    skin::fillSolid(dc, {0, kTabStripHeight, r.right, kTabStripHeight + 1}, RGB(0, 0, 0));
+    skin::fillSolid(dc, {0, kTabStripHeight, r.right, kTabStripHeight + 1}, skin::kInk);
     const HFONT font = this->font();
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const RECT tab = tabRect(i);
         skin::drawTab(dc, tab, i == m_selected, m_pages[i].caption, font);
         if (focused && i == m_selected) {
             RECT focus{tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 3};
-            SetTextColor(dc, RGB(0, 0, 0));
-            SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+            SetTextColor(dc, skin::kInk);
+            SetBkColor(dc, skin::kPaper);
             DrawFocusRect(dc, &focus);
         }
     }
@@ -160,7 +160,7 @@ LRESULT PageControl::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return paintClient([](HDC dc, const RECT& r) {
             skin::fillSolid(dc, r, skin::kFrame);
             if (r.right > 0 && r.bottom > kTabStripHeight)
-                skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, RGB(0, 0, 0));
+                skin::frame(dc, {0, kTabStripHeight, r.right, r.bottom}, skin::kInk);
         });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
@@ -282,7 +282,7 @@ void BorderLine::create(HWND parent) {
 
 LRESULT BorderLine::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: return paintClient(solid(RGB(0, 0, 0)));
+    case WM_PAINT: return paintClient(solid(skin::kInk));
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST: return HTTRANSPARENT;
     }

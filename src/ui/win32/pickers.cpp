@@ -20,8 +20,8 @@ constexpr int kDropDownHeight = 200;
 
 // A folder, drawn: a tab on top of a body, lighter when open.
 void drawFolder(HDC dc, int left, int top, bool open) {
-    const COLORREF edge = RGB(0x9C, 0x7A, 0x1E);
-    const COLORREF body = open ? RGB(0xFF, 0xE8, 0x9C) : RGB(0xF5, 0xD3, 0x6B);
+    const COLORREF edge = skin::color(ui::palette::kFolderEdge);
+    const COLORREF body = skin::color(open ? ui::palette::kFolderOpen : ui::palette::kFolderClosed);
     skin::fillSolid(dc, {left, top + 2, left + 6, top + 4}, edge);
     skin::fillSolid(dc, {left, top + 3, left + 14, top + 13}, edge);
     skin::fillSolid(dc, {left + 1, top + 4, left + 13, top + 12}, body);

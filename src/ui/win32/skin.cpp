@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace pellmora::ui::win32::skin {
@@ -16,16 +17,16 @@ COLORREF mix(COLORREF a, COLORREF b, double t) {
                channel(GetBValue(a), GetBValue(b)));
 }
 
-COLORREF colorAt(std::initializer_list<Stop> stops, double t) {
-    const Stop* prev = stops.begin();
-    for (const Stop& s : stops) {
+COLORREF colorAt(std::span<const palette::Stop> stops, double t) {
+    const palette::Stop* prev = stops.data();
+    for (const palette::Stop& s : stops) {
         if (t <= s.at) {
-            if (s.at <= prev->at) return s.color;
-            return mix(prev->color, s.color, (t - prev->at) / (s.at - prev->at));
+            if (s.at <= prev->at) return color(s.colour);
+            return mix(color(prev->colour), color(s.colour), (t - prev->at) / (s.at - prev->at));
         }
         prev = &s;
     }
-    return std::prev(stops.end())->color;
+    return color(stops.back().colour);
 }
 
 // A solid pen of its own, selected for the scope.
@@ -51,14 +52,14 @@ void fillSolid(HDC dc, const RECT& r, COLORREF color) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
-void fillGradient(HDC dc, const RECT& r, Direction direction, std::initializer_list<Stop> stops) {
-    const bool down = direction == Direction::Down;
+void fillGradient(HDC dc, const RECT& r, const palette::Gradient& gradient) {
+    const bool down = gradient.axis == palette::Axis::Down;
     const int length = down ? r.bottom - r.top : r.right - r.left;
     for (int i = 0; i < length; ++i) {
         const double t = length > 1 ? static_cast<double>(i) / (length - 1) : 0.0;
         const RECT strip = down ? RECT{r.left, r.top + i, r.right, r.top + i + 1}
                                 : RECT{r.left + i, r.top, r.left + i + 1, r.bottom};
-        fillSolid(dc, strip, colorAt(stops, t));
+        fillSolid(dc, strip, colorAt(gradient.stops(), t));
     }
 }
 
@@ -99,27 +100,16 @@ void drawButton(HDC dc, const RECT& r, ButtonState state, bool focused, std::wst
     COLORREF border = kDeepBlue;
     COLORREF color = kNavy;
     switch (state) {
-    case ButtonState::Normal:
-        fillGradient(dc, inner, Direction::Down,
-                     {{0, RGB(0xFF, 0xFF, 0xFF)},
-                      {0.45, RGB(0xE4, 0xEC, 0xF9)},
-                      {1, RGB(0xB9, 0xCD, 0xEE)}});
-        break;
+    case ButtonState::Normal: fillGradient(dc, inner, palette::kButtonFace); break;
     case ButtonState::Hover:
-        border = RGB(0x3A, 0x6E, 0xC2);
-        fillGradient(dc, inner, Direction::Down,
-                     {{0, RGB(0xFF, 0xFF, 0xFF)},
-                      {0.45, RGB(0xEE, 0xF4, 0xFD)},
-                      {1, RGB(0xCA, 0xDD, 0xF8)}});
+        border = skin::color(palette::kHoverBorder);
+        fillGradient(dc, inner, palette::kButtonHoverFace);
         break;
-    case ButtonState::Pressed:
-        fillGradient(dc, inner, Direction::Down,
-                     {{0, RGB(0xA9, 0xC0, 0xE8)}, {1, RGB(0xE4, 0xEC, 0xF9)}});
-        break;
+    case ButtonState::Pressed: fillGradient(dc, inner, palette::kButtonPressedFace); break;
     case ButtonState::Disabled:
-        border = RGB(0x9A, 0xA8, 0xC4);
-        color = RGB(0x8A, 0x94, 0xA8);
-        fillSolid(dc, inner, RGB(0xE4, 0xE8, 0xEF));
+        border = skin::color(palette::kDisabledBorder);
+        color = skin::color(palette::kDisabledText);
+        fillSolid(dc, inner, skin::color(palette::kDisabledFace));
         break;
     }
     if (focused && state != ButtonState::Disabled) border = kNavy;
@@ -134,34 +124,26 @@ void drawButton(HDC dc, const RECT& r, ButtonState state, bool focused, std::wst
     if (focused && state != ButtonState::Disabled) {
         // The focus rectangle, 2 pixels inside the edge.
         RECT focus{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        SetTextColor(dc, kInk);
+        SetBkColor(dc, kPaper);
         DrawFocusRect(dc, &focus);
     }
 }
 
 void drawTitleBar(HDC dc, const RECT& r) {
-    // Light enough at the middle for a caption in the window's text colour, deep enough
-    // for the white bold one of the design.
-    fillGradient(
-        dc, r, Direction::Down,
-        {{0, RGB(0xA9, 0xC6, 0xF0)}, {0.5, RGB(0x7C, 0xA4, 0xE2)}, {1, RGB(0x3A, 0x6E, 0xC2)}});
-    fillSolid(dc, {r.left, r.top + 1, r.right, r.top + 2}, RGB(0xD4, 0xE2, 0xF7)); // top highlight
+    fillGradient(dc, r, palette::kTitleBar);
+    fillSolid(dc, {r.left, r.top + 1, r.right, r.top + 2}, color(palette::kTitleHighlightOpaque));
     fillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, kDeepBlue);
 }
 
 void drawTitleButton(HDC dc, const RECT& r, Glyph glyph, bool hover) {
     const bool red = glyph == Glyph::Close && hover;
-    const COLORREF top = red     ? RGB(0xE8, 0x6A, 0x5A)
-                         : hover ? RGB(0x7F, 0xA9, 0xEA)
-                                 : RGB(0x5A, 0x8A, 0xD6);
-    const COLORREF bottom = red     ? RGB(0xB0, 0x2A, 0x1C)
-                            : hover ? RGB(0x35, 0x66, 0xC2)
-                                    : RGB(0x23, 0x4E, 0xA3);
-    fillGradient(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Direction::Down,
-                 {{0, top}, {1, bottom}});
+    const palette::Gradient& face = red     ? palette::kCloseButtonHover
+                                    : hover ? palette::kTitleButtonHover
+                                            : palette::kTitleButton;
+    fillGradient(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, face);
     roundedFrame(dc, r, kNavy, 2);
-    SelectPen pen(dc, RGB(0xFF, 0xFF, 0xFF), 2);
+    SelectPen pen(dc, color(palette::kTitleGlyph), 2);
     const RECT g{r.left + 6, r.top + 6, r.right - 7, r.bottom - 7};
     switch (glyph) {
     case Glyph::Minimize: line(dc, g.left, g.bottom, g.right + 1, g.bottom); break;
@@ -171,7 +153,7 @@ void drawTitleButton(HDC dc, const RECT& r, Glyph glyph, bool hover) {
         break;
     }
     case Glyph::Restore: {
-        SelectPen thin(dc, RGB(0xFF, 0xFF, 0xFF), 1);
+        SelectPen thin(dc, color(palette::kTitleGlyph), 1);
         const SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
         Rectangle(dc, g.left + 3, g.top, g.right + 1, g.bottom - 2);
         Rectangle(dc, g.left, g.top + 3, g.right - 2, g.bottom + 1);
@@ -189,9 +171,8 @@ void drawTab(HDC dc, const RECT& r, bool selected, std::wstring_view text, HFONT
     if (selected)
         fillSolid(dc, inner, kFrame);
     else
-        fillGradient(dc, inner, Direction::Down,
-                     {{0, RGB(0xF4, 0xF7, 0xFC)}, {1, RGB(0xC9, 0xD8, 0xF0)}});
-    const COLORREF border = selected ? RGB(0, 0, 0) : kDeepBlue;
+        fillGradient(dc, inner, palette::kTabFace);
+    const COLORREF border = selected ? kInk : kDeepBlue;
     SetPixelV(dc, r.left, r.top, kFrame);
     SetPixelV(dc, r.right - 1, r.top, kFrame);
     fillSolid(dc, {r.left + 2, r.top, r.right - 2, r.top + 1}, border);
@@ -203,9 +184,9 @@ void drawTab(HDC dc, const RECT& r, bool selected, std::wstring_view text, HFONT
 }
 
 void drawScrollArrow(HDC dc, const RECT& r, Arrow arrow, bool enabled) {
-    fillGradient(dc, r, Direction::Right, {{0, RGB(0xE4, 0xEC, 0xF9)}, {1, RGB(0xB9, 0xCD, 0xEE)}});
+    fillGradient(dc, r, palette::kScrollArrow);
     frame(dc, r, kDeepBlue);
-    const COLORREF glyph = enabled ? kDeepBlue : RGB(0x9A, 0xA8, 0xC4);
+    const COLORREF glyph = enabled ? kDeepBlue : color(palette::kDisabledBorder);
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
     // A small solid triangle, 7 pixels wide.
@@ -216,16 +197,15 @@ void drawScrollArrow(HDC dc, const RECT& r, Arrow arrow, bool enabled) {
 }
 
 void drawScrollThumb(HDC dc, const RECT& r) {
-    fillGradient(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Direction::Right,
-                 {{0, RGB(0x7F, 0xA9, 0xEA)}, {1, RGB(0x2A, 0x5B, 0xB0)}});
+    fillGradient(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, palette::kScrollThumb);
     roundedFrame(dc, r, kDeepBlue, 2);
 }
 
 void drawCheckBox(HDC dc, const RECT& r, bool checked, bool enabled) {
-    fillSolid(dc, r, enabled ? RGB(0xFF, 0xFF, 0xFF) : kFrame);
-    frame(dc, r, enabled ? kDeepBlue : RGB(0x9A, 0xA8, 0xC4));
+    fillSolid(dc, r, enabled ? kPaper : kFrame);
+    frame(dc, r, enabled ? kDeepBlue : color(palette::kDisabledBorder));
     if (!checked) return;
-    SelectPen pen(dc, enabled ? kNavy : RGB(0x8A, 0x94, 0xA8), 2);
+    SelectPen pen(dc, enabled ? kNavy : color(palette::kDisabledText), 2);
     const int x = r.left + 3, y = r.top + (r.bottom - r.top) / 2;
     line(dc, x, y, x + 2, y + 3);
     line(dc, x + 2, y + 3, r.right - 3, r.top + 3);

@@ -1,25 +1,29 @@
 #pragma once
-// The DeepBlue skin, drawn by the program: its colours and the pictures of the skinned
-// controls (buttons, tabs, the title bar and its buttons, the scroll bar, check boxes).
+// The DeepBlue skin, drawn by the program in the palette's colours (ui/skin_palette.h): the
+// pictures of the skinned controls (buttons, tabs, the title bar and its buttons, the scroll
+// bar, check boxes).
 #include "platform/win32/win_api.h"
+#include "ui/skin_palette.h"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace pellmora::ui::win32::skin {
 
-inline constexpr COLORREF kFrame = RGB(0xE8, 0xE8, 0xE8);       // frame, pages, panels
-inline constexpr COLORREF kScrollTrack = RGB(0xF5, 0xF5, 0xF5); // the skinned scroll bar
-inline constexpr COLORREF kDeepBlue = RGB(0x1C, 0x3F, 0x8C);    // borders of skinned parts
-inline constexpr COLORREF kNavy = RGB(0x0E, 0x24, 0x55);        // button text, title buttons
-inline constexpr COLORREF kStatusLine = RGB(0xB8, 0xB8, 0xB8);  // the status bar's top edge
+namespace palette = pellmora::ui::palette;
 
-struct Stop {
-    double at; // 0 to 1 along the gradient
-    COLORREF color;
-};
-enum class Direction { Down, Right };
-void fillGradient(HDC dc, const RECT& r, Direction direction, std::initializer_list<Stop> stops);
+// A palette colour as GDI takes it; GDI doesn't blend, so its alpha is not used.
+constexpr COLORREF color(palette::Colour c) { return RGB(c.red, c.green, c.blue); }
+
+inline constexpr COLORREF kFrame = color(palette::kFrame);
+inline constexpr COLORREF kScrollTrack = color(palette::kScrollTrack);
+inline constexpr COLORREF kDeepBlue = color(palette::kDeepBlue);
+inline constexpr COLORREF kNavy = color(palette::kNavy);
+inline constexpr COLORREF kStatusLine = color(palette::kStatusLine);
+inline constexpr COLORREF kInk = color(palette::kInk);
+inline constexpr COLORREF kPaper = color(palette::kPaper);
+
+// Down or right; a diagonal gradient of the table is the style sheet's only.
+void fillGradient(HDC dc, const RECT& r, const palette::Gradient& gradient);
 void fillSolid(HDC dc, const RECT& r, COLORREF color);
 void frame(HDC dc, const RECT& r, COLORREF color);
 // A 1-pixel outline with corners cut by `radius` pixels, the look of a rounded edge.

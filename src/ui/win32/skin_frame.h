@@ -8,6 +8,7 @@
 #include "ui/win32/control.h"
 #include "ui/win32/panels.h"
 #include "ui/win32/scoped_gdi.h"
+#include "ui/win32/skin.h"
 
 #include <array>
 #include <string>
@@ -62,7 +63,7 @@ private:
     std::array<BorderLine, 4> m_border;
     std::wstring m_caption;
     HFONT m_captionFont = nullptr;
-    COLORREF m_captionColor = RGB(0xFF, 0xFF, 0xFF);
+    COLORREF m_captionColor = skin::color(ui::palette::kCaption);
     ScopedIcon m_bigIcon;
     ScopedIcon m_smallIcon;
     bool m_captionPressed = false;

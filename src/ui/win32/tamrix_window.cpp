@@ -89,7 +89,7 @@ void TFTamrix::createFonts() {
     m_windowFont = makeFont(L"MS Sans Serif", -11);
     m_songFont = makeFont(L"宋体", -12);
     m_titleFont = makeFont(L"宋体", -12, true);
-    setCaptionFont(m_titleFont.get(), RGB(0xFF, 0xFF, 0xFF));
+    setCaptionFont(m_titleFont.get(), skin::color(ui::palette::kCaption));
 }
 
 void TFTamrix::createComponents() {
