@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace pellmora::ui::layout {
 
@@ -73,6 +74,26 @@ TEST(FrameRegions, ScrollBarAndPagesSitInsideTheirControls) {
     EXPECT_LT(titleButton(TitleButton::Maximize, 746).right(), 721);
     EXPECT_LT(titleButton(TitleButton::Minimize, 746).right(),
               titleButton(TitleButton::Maximize, 746).left);
+}
+
+// The design's own places, which both windows take from the layout: where the window
+// opens and how small it gets, and the command bar's and title bar's controls.
+TEST(DesignedPlaces, WindowCommandBarAndTitleBar) {
+    EXPECT_EQ(kWindow, (Rect{234, 117, 746, 529}));
+    EXPECT_EQ(kMinimumSize, (Size{125, 50}));
+    EXPECT_EQ(kScratchList, (Rect{24, 392, 649, 33}));
+    EXPECT_EQ(titleIcon(), (Rect{6, 6, 16, 16}));
+    EXPECT_EQ(titleButton(TitleButton::Minimize, 746), (Rect{675, 2, 21, 21}));
+    EXPECT_EQ(titleButton(TitleButton::Maximize, 746), (Rect{698, 2, 21, 21}));
+    const std::pair<BarControl, Rect> bar[] = {
+        {BarControl::DriveComboBox1, {8, 17, 145, 19}}, {BarControl::eFileType, {160, 16, 113, 21}},
+        {BarControl::suiButton2, {279, 13, 68, 27}},    {BarControl::suiButton4, {351, 13, 68, 27}},
+        {BarControl::suiButton3, {423, 13, 68, 27}},    {BarControl::suiButton5, {495, 13, 65, 27}},
+        {BarControl::suiButton1, {567, 13, 70, 27}},    {BarControl::suiButton6, {640, 13, 97, 27}},
+        {BarControl::MBat, {-8, -16, 521, 25}},
+    };
+    for (const auto& [control, designed] : bar)
+        EXPECT_EQ(commandBarControl(control), designed) << static_cast<int>(control);
 }
 
 TEST(SplitterSnap, ShutsAtTheMinimumAndLeavesTheListItsMinimum) {

@@ -35,31 +35,37 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from clipboard import Clipboard  # noqa: E402
 from glyphs import cjk_text_fault, ink_columns  # noqa: E402
 from programs import QtProgram, WineProgram, in_prefix, wine_loader  # noqa: E402
+from window_places import LAYOUT, centre, corners, inset  # noqa: E402
 from wayland_session import WaylandSession, missing_tools  # noqa: E402
 from xsession import XSession, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
 SKIPPED = 77  # the exit status ctest reads as a skip
 
-DESIGN_PLACE = (234, 117)  # where the window opens under X
-# Places in the window as designed (x, y from the window's top-left corner).
-CAPTION = (300, 14)
-ICON = (14, 14)
-SEARCH, STOP, DELETE, DELETE_ALL = (313, 55), (457, 55), (527, 55), (602, 55)
-CLEAR_SYSTEM = (640, 42, 737, 69)  # never clicked
-DRIVE_PICKER = (70, 55)
-DRIVE_PICKER_BOX = (8, 46, 145, 19)  # left, top, width, height
-MASK_EDIT = (216, 55)
-SEARCH_BOX = (279, 42, 68, 27)
-LIST = (284, 81, 462, 359)  # found-files list: left, top, width, height
-SCROLL_X = 737  # the middle of its scroll bar
+DESIGN_PLACE = LAYOUT["window"][:2]  # where the window opens under X
+DESIGN_SIZE = LAYOUT["window"][2:]
+# Places in the window as designed (x, y from the window's top-left corner); a control's
+# are those the layout gives it (left, top, width, height) or its middle.
+TITLE_HEIGHT = LAYOUT["titleBar"][3]
+CAPTION = (300, centre(LAYOUT["titleBar"])[1])
+ICON = centre(LAYOUT["titleIcon"])
+MINIMIZE, MAXIMIZE, CLOSE = (centre(LAYOUT[b]) for b in ("minimize", "maximize", "close"))
+SEARCH, STOP, DELETE, DELETE_ALL = (centre(LAYOUT[b])
+                                    for b in ("suiButton2", "suiButton3", "suiButton5", "suiButton1"))
+CLEAR_SYSTEM = corners(LAYOUT["suiButton6"])  # never clicked
+DRIVE_PICKER_BOX = LAYOUT["DriveComboBox1"]
+DRIVE_PICKER = (70, centre(DRIVE_PICKER_BOX)[1])
+MASK_EDIT = centre(LAYOUT["eFileType"])
+SEARCH_BOX = LAYOUT["suiButton2"]
+LIST = LAYOUT["foundList"]  # found-files list
+SCROLL_X = centre(LAYOUT["listScrollBar"])[0]  # the middle of its scroll bar
 BAND_Y = 300  # a height inside the middle band
 TABS = (10, 85)  # on the page control's first tab
 SECOND_TAB = (110, 92)
 FOLDER_PICKER = (140, 300)  # below its rows
 FOLDER_ROWS = (4, 107, 270, 328)  # the folder picker's rows: left, top, width, height
 FOLDER_ROW = 16  # the height of each
-STATUS_BAR = (300, 519)
+STATUS_BAR = (300, centre(LAYOUT["statusBar"])[1])
 STATUS_TEXT = (4, 511, 700, 17)  # the status line inside the bar's top line and edges
 
 
@@ -386,7 +392,7 @@ def case_clicks_after_maximise_restore_and_resize(run):
     screen = (0, 0) + run.x.screen
     page = (20, 150, 200, 200)  # inside the page control, below the tabs
     width = w.design_geometry[2]
-    for maximise in (lambda: w.click((width - 40, 10)), lambda: w.click(CAPTION, repeat=2)):
+    for maximise in (lambda: w.click(MAXIMIZE), lambda: w.click(CAPTION, repeat=2)):
         maximise()
         run.x.wait_for(lambda: w.geometry() == screen, 5, "the window to fill the work area")
         w.park_pointer()
@@ -406,7 +412,7 @@ def case_clicks_after_maximise_restore_and_resize(run):
     run.save(w, "second-tab-after-resize")
 
 
-MINIMISE = (-60, 10)  # from the window's right edge
+MINIMISE = (MINIMIZE[0] - DESIGN_SIZE[0], MINIMIZE[1])  # from the window's right edge
 
 
 def minimise_and_restore(run, w, by_button=True):
@@ -437,9 +443,9 @@ def case_title_bar_redrawn_after_resizing(run):
         w.drag(start, end)
         run.x.wait_for(lambda: w.geometry()[2:] != (width, height), 5, "a drag on the %s to resize" % name)
         w.park_pointer()
-        dragged = w.settled((0, 0, w.geometry()[2], 29))
+        dragged = w.settled((0, 0, w.geometry()[2], TITLE_HEIGHT))
         minimise_and_restore(run, w, by_button=False)
-        fresh = w.settled((0, 0, w.geometry()[2], 29))
+        fresh = w.settled((0, 0, w.geometry()[2], TITLE_HEIGHT))
         if dragged.rgb != fresh.rgb:
             dragged.save_png(os.path.join(run.scratch, "title-dragged.png"))
         check(dragged.rgb == fresh.rgb, "resized by its %s to %s, the title bar differs from a fresh paint"
@@ -452,8 +458,8 @@ def case_keyboard_focus_kept_and_enter_presses(run):
     tree = run.tree()
     make_files(tree, ["a.bak", "b.bak"])
     w = run.start(tree)
-    delete_all = (567, 42, 70, 27)
-    search_all = (351, 42, 68, 27)
+    delete_all = LAYOUT["suiButton1"]
+    search_all = LAYOUT["suiButton4"]
     w.park_pointer()
     at_start = w.settled(delete_all)
     w.click((LIST[0] + 200, LIST[1] + 300))  # the focus to the found-files list
@@ -502,7 +508,7 @@ def pick_language(run, w, at, item, name):
 BASES = ["10000", "20000", "30000", "40000"]
 # Inside two buttons, clear of their edges: Search's caption has two CJK characters in
 # each CJK language, Delete all's four or five.
-CAPTIONS = {"Search": (283, 45, 60, 21), "Delete all": (571, 45, 62, 21)}
+CAPTIONS = {"Search": inset(LAYOUT["suiButton2"], 4, 3), "Delete all": inset(LAYOUT["suiButton1"], 4, 3)}
 
 
 def check_cjk_captions(w, base):
@@ -542,13 +548,13 @@ def case_restart_keeps_the_language(run):
     pick_language(run, w, STATUS_BAR, 3, "status bar")
     run.x.wait_for(lambda: w.stored_language() == "40000", 10, "Japanese to be stored")
     w.park_pointer()
-    japanese = w.settled((0, 29, 746, 52))  # the command bar, its captions
+    japanese = w.settled(LAYOUT["commandBar"])  # the command bar, its captions
     w.close()
     again = run.start(run.tree())
     again.park_pointer()
     check(again.stored_language() == "40000", "after a restart %s is stored, not Japanese (40000)"
           % again.stored_language())
-    check(again.settled((0, 29, 746, 52)).rgb == japanese.rgb,
+    check(again.settled(LAYOUT["commandBar"]).rgb == japanese.rgb,
           "after a restart the command bar's captions are not the Japanese ones")
     # The title bar shows the language's caption; the task bar, the application's title.
     check(again.title() == "Tamrix", "the window manager names the window %r, not after the "
@@ -585,11 +591,11 @@ def case_cjk_font_links(run):
 def case_tab_order(run):
     w = run.start(run.tree())
     regions = {
-        "drive picker": (8, 46, 145, 19), "mask edit": (160, 45, 113, 21),
-        "Search": (279, 42, 68, 27), "Search all": (351, 42, 68, 27), "Stop": (423, 42, 68, 27),
-        "Delete": (495, 42, 65, 27), "Delete all": (567, 42, 70, 27), "Clear system": (640, 42, 97, 27),
-        "found list": LIST, "page tabs": (0, 81, 281, 24), "folder picker": (3, 106, 275, 331),
-        "product pane": (0, 440, 746, 70),
+        "drive picker": LAYOUT["DriveComboBox1"], "mask edit": LAYOUT["eFileType"],
+        "Search": LAYOUT["suiButton2"], "Search all": LAYOUT["suiButton4"], "Stop": LAYOUT["suiButton3"],
+        "Delete": LAYOUT["suiButton5"], "Delete all": LAYOUT["suiButton1"], "Clear system": LAYOUT["suiButton6"],
+        "found list": LIST, "page tabs": LAYOUT["pageControl"][:3] + (24,), "folder picker": LAYOUT["page"],
+        "product pane": LAYOUT["productPane"],
     }
     # Focus to the found-files list with a click on its empty part.
     w.click((LIST[0] + 200, LIST[1] + 300))
@@ -890,7 +896,7 @@ def case_long_mask_text_shows_without_the_focus(run):
     """A mask text of some thousand characters shows in the edit also once the edit has
     lost the focus."""
     w = run.start(run.tree())
-    edit = (160, 45, 113, 21)
+    edit = LAYOUT["eFileType"]
     w.click((edit[0] + edit[2] // 2, edit[1] + edit[3] // 2))
     w.x.xdotool("key", "ctrl+a")
     w.x.xdotool("type", "*.q,??????????")
@@ -918,19 +924,18 @@ def case_no_scaling_on_a_high_dpi_screen(run):
         w = run.start(run.tree())
         run.save(w, "192dpi")
         _, _, width, height = w.design_geometry
-        check((width, height) == (746, 529), "at 192 dpi the window is %dx%d, not 746x529" % (width, height))
+        check((width, height) == DESIGN_SIZE,
+              "at 192 dpi the window is %dx%d, not %dx%d" % ((width, height) + DESIGN_SIZE))
     finally:
         run.x.run(["xprop", "-root", "-remove", "RESOURCE_MANAGER"])
 
 
 # --- Under Wayland (weston) -------------------------------------------------------------
 
-MINIMIZE, MAXIMIZE, CLOSE = (685, 12), (708, 12), (731, 12)  # the title bar's buttons
-TITLE_HEIGHT = 29
 APP_ID = "com.pellmora.Tamrix"
 # The window less its product pane, whose page (or none, as root) is not the window's own
 # drawing: the picture above it, and the status bar below it.
-DRAWN = [(0, 0, 746, 440), (0, 510, 746, 19)]
+DRAWN = [(0, 0, DESIGN_SIZE[0], LAYOUT["productPane"][1]), LAYOUT["statusBar"]]
 
 
 def pictures(w, region, seconds=1.6):
@@ -947,7 +952,8 @@ def case_opens_at_design_size_and_draws_as_under_x(run):
     tree = run.tree()
     w = run.start(tree)
     _, _, width, height = w.design_geometry
-    check((width, height) == (746, 529), "under Wayland the window opens %dx%d, not 746x529" % (width, height))
+    check((width, height) == DESIGN_SIZE,
+          "under Wayland the window opens %dx%d, not %dx%d" % ((width, height) + DESIGN_SIZE))
     about = run.x.view(w.id)["about"]
     check(about.endswith(" of " + APP_ID), "the compositor knows the window as %r: no application id %s, "
           "so the task bar finds neither its name nor its icon" % (about, APP_ID))
@@ -1020,7 +1026,7 @@ def case_tooltips_show_after_a_move_and_a_resize(run):
         w.park_pointer()
         run.x.wait_for(lambda: not popups(), 5, "the tooltip to go")
         width = w.geometry()[2]
-        w.move((MINIMIZE[0] + width - 746, MINIMIZE[1]))
+        w.move((MINIMIZE[0] + width - DESIGN_SIZE[0], MINIMIZE[1]))
         try:
             run.x.wait_for(popups, 5, "")
         except AssertionError:

@@ -125,7 +125,10 @@ TEST_F(Win32Window, ControlsSitWhereTheLayoutPutsThemAtAnySize) {
     }
     for (HWND hidden : {w.MBat.hwnd(), w.suiCheckListBox2.hwnd()})
         EXPECT_FALSE(GetWindowLongW(hidden, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(inFrame(w, w.suiTabSheet1.hwnd()).width, 275);
+    const layout::Regions designed =
+        layout::frameRegions({layout::kWindow.width, layout::kWindow.height});
+    EXPECT_EQ(inFrame(w, w.suiTabSheet1.hwnd()).width,
+              layout::pageArea(designed.pageControl).width);
 
     SetWindowPos(w.hwnd(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
     expectRegions(w, {1000, 700});
@@ -227,8 +230,10 @@ TEST_F(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
     ASSERT_EQ(log.navigations, (std::vector<std::string>{lang::LangText(lang::Row::ProductPage)}));
     EXPECT_EQ(log.navigations[0].substr(log.navigations[0].size() - 5), "&L=en");
     // The browser fills its pane.
-    EXPECT_EQ(log.bounds.right - log.bounds.left, 746);
-    EXPECT_EQ(log.bounds.bottom - log.bounds.top, layout::kProductPaneHeight);
+    const layout::Rect pane =
+        layout::frameRegions({layout::kWindow.width, layout::kWindow.height}).productPane;
+    EXPECT_EQ(log.bounds.right - log.bounds.left, pane.width);
+    EXPECT_EQ(log.bounds.bottom - log.bounds.top, pane.height);
     // A switch of language doesn't reload the pane.
     w.N3Click();
     EXPECT_EQ(log.navigations.size(), 1u);

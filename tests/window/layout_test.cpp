@@ -9,6 +9,7 @@
 #include "ui/qt/tamrix.h"
 #include "ui/qt/title_bar.h"
 #include "ui/qt/web_browser.h"
+#include "ui/window_layout.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -22,8 +23,34 @@ using namespace pellmora;
 
 namespace {
 
+namespace layout = pellmora::ui::layout;
+
+QRect qrect(const layout::Rect& r) { return {r.left, r.top, r.width, r.height}; }
+
 QRect inForm(const TFTamrix& w, const QWidget* widget) {
     return QRect(widget->mapTo(w.suiForm1, QPoint(0, 0)), widget->size());
+}
+
+// Every region of the skin frame where the one layout puts it for the window's size and
+// its page control's width.
+void expectRegions(const TFTamrix& w, int pageWidth) {
+    const QSize size = w.suiForm1->size();
+    QCOMPARE(size, w.size());
+    const layout::Regions r = layout::frameRegions({size.width(), size.height()}, pageWidth);
+    const std::pair<const QWidget*, layout::Rect> regions[] = {
+        {w.suiForm1->titleBar(), r.titleBar}, {w.suiImagePanel1, r.commandBar},
+        {w.suiPageControl1, r.pageControl},   {w.Splitter1, r.splitter},
+        {w.suiCheckListBox1, r.foundList},    {w.suiImagePanel2, r.productPane},
+        {w.WebBrowser2, r.productPane},       {w.StatusBar1, r.statusBar},
+    };
+    for (const auto& [widget, at] : regions)
+        QVERIFY2(inForm(w, widget) == qrect(at), qPrintable(widget->objectName()));
+    const layout::TitleButton buttons[] = {
+        layout::TitleButton::Close, layout::TitleButton::Maximize, layout::TitleButton::Minimize};
+    const TitleBar* bar = w.suiForm1->titleBar();
+    const QToolButton* live[] = {bar->closeButton(), bar->maximizeButton(), bar->minimizeButton()};
+    for (std::size_t i = 0; i < std::size(buttons); ++i)
+        QCOMPARE(live[i]->geometry(), qrect(layout::titleButton(buttons[i], size.width())));
 }
 
 } // namespace
@@ -31,42 +58,51 @@ QRect inForm(const TFTamrix& w, const QWidget* widget) {
 class LayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    void regionsAndCommandBarSitWhereDesigned();
-    void resizingGivesTheExtraSpaceToTheListAndBars();
+    void controlsSitWhereTheLayoutPutsThem();
+    void resizingPlacesTheRegionsByTheLayout();
     void splitterSnapsThePageControlShutAndOpensAgain();
     void windowIsFramelessWithItsOwnTitleBar();
     void tabVisitsTheCommandBarInItsOrder();
     void rightClickOpensTheLanguageMenu();
 };
 
-void LayoutTest::regionsAndCommandBarSitWhereDesigned() {
+void LayoutTest::controlsSitWhereTheLayoutPutsThem() {
     test::WindowSandbox sandbox;
     TFTamrix w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.geometry(), QRect(234, 117, 746, 529));
-    QCOMPARE(w.minimumSize(), QSize(125, 50));
-    QCOMPARE(w.suiForm1->geometry(), QRect(0, 0, 746, 529));
-    QCOMPARE(inForm(w, w.suiImagePanel1), QRect(0, 29, 746, 52));
-    QCOMPARE(inForm(w, w.suiPageControl1), QRect(0, 81, 281, 359));
-    QCOMPARE(inForm(w, w.Splitter1), QRect(281, 81, 3, 359));
-    QCOMPARE(inForm(w, w.suiCheckListBox1), QRect(284, 81, 462, 359));
-    QCOMPARE(inForm(w, w.suiImagePanel2), QRect(0, 440, 746, 70));
-    QCOMPARE(inForm(w, w.WebBrowser2), QRect(0, 440, 746, 70));
-    QCOMPARE(inForm(w, w.StatusBar1), QRect(0, 510, 746, 19));
-    const std::pair<QWidget*, QRect> bar[] = {
-        {w.DriveComboBox1, {8, 17, 145, 19}}, {w.eFileType, {160, 16, 113, 21}},
-        {w.suiButton2, {279, 13, 68, 27}},    {w.suiButton4, {351, 13, 68, 27}},
-        {w.suiButton3, {423, 13, 68, 27}},    {w.suiButton5, {495, 13, 65, 27}},
-        {w.suiButton1, {567, 13, 70, 27}},    {w.suiButton6, {640, 13, 97, 27}},
+    QCOMPARE(w.geometry(), qrect(layout::kWindow));
+    QCOMPARE(w.minimumSize(), QSize(layout::kMinimumSize.width, layout::kMinimumSize.height));
+    QCOMPARE(w.pageWidth(), layout::kPageControlWidth);
+    expectRegions(w, layout::kPageControlWidth);
+    if (QTest::currentTestFailed()) return;
+    using layout::BarControl;
+    const std::pair<QWidget*, BarControl> bar[] = {
+        {w.DriveComboBox1, BarControl::DriveComboBox1},
+        {w.eFileType, BarControl::eFileType},
+        {w.suiButton2, BarControl::suiButton2},
+        {w.suiButton4, BarControl::suiButton4},
+        {w.suiButton3, BarControl::suiButton3},
+        {w.suiButton5, BarControl::suiButton5},
+        {w.suiButton1, BarControl::suiButton1},
+        {w.suiButton6, BarControl::suiButton6},
+        {w.MBat, BarControl::MBat},
     };
-    for (const auto& [widget, rect] : bar) QCOMPARE(widget->geometry(), rect);
+    for (const auto& [widget, which] : bar)
+        QVERIFY2(widget->geometry() == qrect(layout::commandBarControl(which)),
+                 qPrintable(widget->objectName()));
+    QCOMPARE(w.suiCheckListBox2->geometry(), qrect(layout::kScratchList));
     QVERIFY(w.MBat->isHidden());
     QVERIFY(w.suiCheckListBox2->isHidden());
+    QCOMPARE(w.suiForm1->titleBar()->iconRect(), qrect(layout::titleIcon()));
+    // The page control draws its own tab strip: its page comes within a few pixels.
     const QRect page(w.suiTabSheet1->mapTo(w.suiPageControl1, QPoint(0, 0)),
                      w.suiTabSheet1->size());
-    QVERIFY2(qAbs(page.left() - 3) <= 1 && qAbs(page.top() - 25) <= 3 &&
-                 qAbs(page.width() - 275) <= 2 && qAbs(page.height() - 331) <= 3,
+    const QRect designed = qrect(layout::pageArea(
+        layout::frameRegions({layout::kWindow.width, layout::kWindow.height}).pageControl));
+    QVERIFY2(qAbs(page.left() - designed.left()) <= 1 && qAbs(page.top() - designed.top()) <= 3 &&
+                 qAbs(page.width() - designed.width()) <= 2 &&
+                 qAbs(page.height() - designed.height()) <= 3,
              qPrintable(QString("page at %1,%2 %3x%4")
                             .arg(page.x())
                             .arg(page.y())
@@ -74,20 +110,23 @@ void LayoutTest::regionsAndCommandBarSitWhereDesigned() {
                             .arg(page.height())));
 }
 
-void LayoutTest::resizingGivesTheExtraSpaceToTheListAndBars() {
+void LayoutTest::resizingPlacesTheRegionsByTheLayout() {
     test::WindowSandbox sandbox;
     TFTamrix w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.resize(1000, 700);
-    QCOMPARE(inForm(w, w.suiImagePanel1), QRect(0, 29, 1000, 52));
-    QCOMPARE(inForm(w, w.suiPageControl1), QRect(0, 81, 281, 530));
-    QCOMPARE(inForm(w, w.suiCheckListBox1), QRect(284, 81, 716, 530));
-    QCOMPARE(inForm(w, w.suiImagePanel2), QRect(0, 611, 1000, 70));
-    QCOMPARE(inForm(w, w.StatusBar1), QRect(0, 681, 1000, 19));
-    QCOMPARE(w.suiButton6->geometry(), QRect(640, 13, 97, 27)); // the command bar's controls stay
-    w.resize(10, 10);
-    QCOMPARE(w.size(), QSize(125, 50));
+    const layout::Rect stays = layout::commandBarControl(layout::BarControl::suiButton6);
+    // Larger, then smaller than the page control is wide, then below the smallest size.
+    const QSize sizes[] = {{1000, 700}, {200, 300}, {10, 10}};
+    for (const QSize& size : sizes) {
+        w.resize(size);
+        const QSize wanted =
+            size.expandedTo({layout::kMinimumSize.width, layout::kMinimumSize.height});
+        QCOMPARE(w.size(), wanted);
+        expectRegions(w, layout::kPageControlWidth);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(w.suiButton6->geometry(), qrect(stays)); // the command bar's controls stay
+    }
 }
 
 void LayoutTest::splitterSnapsThePageControlShutAndOpensAgain() {
@@ -95,20 +134,19 @@ void LayoutTest::splitterSnapsThePageControlShutAndOpensAgain() {
     TFTamrix w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const struct {
-        int dragTo;    // pointer x in the frame at release
-        int pageWidth; // what the page control then has
-    } drags[] = {{200, 200}, {31, 31},   {30, 0},    {150, 150}, {20, 0},
-                 {100, 100}, {740, 713}, {714, 713}, {713, 713}}; // the list keeps 30 pixels
-    for (const auto& drag : drags) {
+    // Pointer x in the frame at release: open, at and below the snap, and so far right
+    // that the list would get less than its minimum.
+    const int drags[] = {200, 31, 30, 150, 20, 100, 740, 714, 713};
+    for (const int dragTo : drags) {
         const QPoint press(1, 100);
         QTest::mousePress(w.Splitter1, Qt::LeftButton, {}, press);
-        const QPoint to = w.Splitter1->mapFrom(w.suiForm1, QPoint(drag.dragTo + 1, 100 + 81));
+        const QPoint to = w.Splitter1->mapFrom(w.suiForm1, QPoint(dragTo + 1, 100 + 81));
         QTest::mouseMove(w.Splitter1, to);
         QTest::mouseRelease(w.Splitter1, Qt::LeftButton, {}, to);
-        QCOMPARE(w.suiPageControl1->width(), drag.pageWidth);
-        QCOMPARE(inForm(w, w.Splitter1).left(), drag.pageWidth);
-        QCOMPARE(inForm(w, w.suiCheckListBox1).left(), drag.pageWidth + 3);
+        const int pageWidth = layout::splitterSnap(dragTo, w.suiForm1->width());
+        QCOMPARE(w.pageWidth(), pageWidth);
+        expectRegions(w, pageWidth);
+        if (QTest::currentTestFailed()) return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/qt/skin_form.h"
 
+#include "ui/qt/layout_rect.h"
 #include "ui/qt/skin_colour.h"
 #include "ui/qt/splitter.h"
 #include "ui/qt/system_drag.h"
@@ -84,12 +85,12 @@ private:
     QRect m_pressGeometry;
 };
 
-constexpr int kGrip = 3;
+constexpr int kGrip = pellmora::ui::layout::kGripWidth;
 
 } // namespace
 
 TsuiForm::TsuiForm(QWidget* parent)
-    : AlignedPanel(parent), m_titleBar(new TitleBar(this)), m_border(new BorderOverlay(this)) {
+    : QWidget(parent), m_titleBar(new TitleBar(this)), m_border(new BorderOverlay(this)) {
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, qColor(pellmora::ui::palette::kFrame));
@@ -115,11 +116,10 @@ void TsuiForm::setTitleFont(const QFont& font) {
     setTitleFont(font, window()->palette().color(QPalette::WindowText));
 }
 
-QRect TsuiForm::clientArea() const { return rect().adjusted(0, kTitleHeight, 0, 0); }
-
 void TsuiForm::resizeEvent(QResizeEvent* event) {
-    AlignedPanel::resizeEvent(event);
-    m_titleBar->setGeometry(0, 0, width(), kTitleHeight);
+    QWidget::resizeEvent(event);
+    m_titleBar->setGeometry(
+        toQRect(pellmora::ui::layout::frameRegions({width(), height()}).titleBar));
     m_border->setGeometry(rect());
     m_border->raise();
     const int w = width(), h = height();

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/qt/aligned_panel.h"
+#include <QWidget>
 
 #include <vector>
 
@@ -8,8 +8,9 @@ class TitleBar;
 
 // The skin frame: fills the frameless window, draws its title bar and 1-pixel black
 // border, lets the window be resized from its edges, and carries the language menu as
-// the context menu of every control that has none of its own.
-class TsuiForm : public AlignedPanel {
+// the context menu of every control that has none of its own. The window places the
+// controls inside it.
+class TsuiForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
 public:
@@ -26,10 +27,7 @@ public:
     void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
     TitleBar* titleBar() const { return m_titleBar; }
 
-    static constexpr int kTitleHeight = 29;
-
 protected:
-    QRect clientArea() const override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

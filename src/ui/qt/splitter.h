@@ -1,16 +1,16 @@
 #pragma once
 #include <QWidget>
 
-// The bar the user drags to resize the control on its left; the control snaps shut at
-// 30 pixels or less and can be dragged out again.
+// The bar the user drags to resize the control on its left. The window decides what a
+// drag makes of that control (the layout's snap); the bar only reports where it ended.
 class TSplitter : public QWidget {
     Q_OBJECT
 public:
     explicit TSplitter(QWidget* parent = nullptr);
-    void setControl(QWidget* control) { m_control = control; }
-    static constexpr int kMinSize = 30;
-    // Gives the control `width`, as a drag ending there would.
-    void moveTo(int width);
+
+signals:
+    // A drag ended with the bar's left edge at `left` in its parent.
+    void moved(int left);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -18,7 +18,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* m_control = nullptr;
     QWidget* m_line = nullptr;
     int m_pressX = 0;
 };

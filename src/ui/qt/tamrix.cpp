@@ -6,11 +6,13 @@
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"
+#include "ui/qt/layout_rect.h"
 #include "ui/qt/pickers.h"
 #include "ui/qt/skin_colour.h"
 #include "ui/qt/skin_widgets.h"
 #include "ui/qt/title_bar.h"
 #include "ui/qt/web_browser.h"
+#include "ui/window_layout.h"
 #include "ui/window_menu.h"
 #include "ui_tamrix.h"
 
@@ -39,7 +41,8 @@ constexpr char kApplicationTitle[] = "Tamrix";
 TFTamrix::TFTamrix(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TFTamrix>()),
       m_controller(std::make_unique<ui::TamrixController>(static_cast<ui::TamrixView&>(*this),
-                                                          platform::executablePath())) {
+                                                          platform::executablePath())),
+      m_pageWidth(ui::layout::kPageControlWidth) {
     Q_INIT_RESOURCE(icons);
     Q_INIT_RESOURCE(skin);
     m_ui->setupUi(this);
@@ -101,7 +104,7 @@ TFTamrix::TFTamrix(QWidget* parent)
 
     // The rest of the window description's settings.
     suiForm1->setPopupMenu(PopupMenu1);
-    Splitter1->setControl(suiPageControl1);
+    connect(Splitter1, &TSplitter::moved, this, &TFTamrix::moveSplitter);
     suiCheckListBox1->setScrollBar(suiScrollBar1);
     suiCheckListBox1->setEntries(m_controller->list(List::Found));
     suiCheckListBox2->setEntries(m_controller->list(List::Scratch));
@@ -117,7 +120,10 @@ TFTamrix::TFTamrix(QWidget* parent)
         script << displayText(line);
     MBat->setPlainText(script.join('\n'));
     applyDesignFonts();
-    setGeometry(234, 117, 746, 529); // where designed, not centred
+    placeFixedControls();
+    setMinimumSize(ui::layout::kMinimumSize.width, ui::layout::kMinimumSize.height);
+    setGeometry(toQRect(ui::layout::kWindow)); // where designed, not centred
+    relayout();
 
     FormCreate();
 }
@@ -126,7 +132,44 @@ TFTamrix::~TFTamrix() = default;
 
 void TFTamrix::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+// --- Layout -------------------------------------------------------------------------------
+
+void TFTamrix::placeFixedControls() {
+    using ui::layout::BarControl;
+    const std::pair<QWidget*, BarControl> controls[] = {
+        {DriveComboBox1, BarControl::DriveComboBox1},
+        {eFileType, BarControl::eFileType},
+        {suiButton2, BarControl::suiButton2},
+        {suiButton4, BarControl::suiButton4},
+        {suiButton3, BarControl::suiButton3},
+        {suiButton5, BarControl::suiButton5},
+        {suiButton1, BarControl::suiButton1},
+        {suiButton6, BarControl::suiButton6},
+        {MBat, BarControl::MBat}};
+    for (const auto& [control, which] : controls)
+        control->setGeometry(toQRect(ui::layout::commandBarControl(which)));
+    suiCheckListBox2->setGeometry(toQRect(ui::layout::kScratchList));
+}
+
+void TFTamrix::relayout() {
     suiForm1->setGeometry(rect());
+    // A window made narrower than the page control leaves it its width (the list shrinks).
+    const ui::layout::Regions r = ui::layout::frameRegions({width(), height()}, m_pageWidth);
+    suiImagePanel1->setGeometry(toQRect(r.commandBar));
+    suiPageControl1->setGeometry(toQRect(r.pageControl));
+    Splitter1->setGeometry(toQRect(r.splitter));
+    suiCheckListBox1->setGeometry(toQRect(r.foundList));
+    suiImagePanel2->setGeometry(toQRect(r.productPane));
+    WebBrowser2->setGeometry(0, 0, r.productPane.width, r.productPane.height);
+    StatusBar1->setGeometry(toQRect(r.statusBar));
+}
+
+void TFTamrix::moveSplitter(int pageWidth) {
+    m_pageWidth = ui::layout::splitterSnap(pageWidth, suiForm1->width());
+    relayout();
 }
 
 void TFTamrix::applyDesignFonts() {

@@ -80,6 +80,10 @@ public:
     using QWidget::setEnabled;
     QString statusText() const;
     void setStatusText(std::string_view text) override;
+    // The page control's width as the splitter leaves it.
+    int pageWidth() const { return m_pageWidth; }
+    // Gives the page control `pageWidth`, as a drag of the splitter ending there does.
+    void moveSplitter(int pageWidth);
 
 public slots:
     void FormCreate();
@@ -103,6 +107,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Places the controls of the skin frame where the window layout puts them.
+    void relayout();
+    // The command bar's controls and the scratch list, which keep their places at any size.
+    void placeFixedControls();
     void applyDesignFonts();
     void spreadInterfaceFont();
     TsuiCheckListBox* listBox(pellmora::ui::List list) const;
@@ -131,4 +139,5 @@ private:
     std::unique_ptr<Ui::TFTamrix> m_ui;
     std::vector<QObject*> m_components;
     std::unique_ptr<pellmora::ui::TamrixController> m_controller;
+    int m_pageWidth;
 };

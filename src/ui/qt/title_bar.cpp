@@ -1,5 +1,6 @@
 #include "ui/qt/title_bar.h"
 
+#include "ui/qt/layout_rect.h"
 #include "ui/qt/skin_colour.h"
 #include "ui/qt/system_drag.h"
 
@@ -11,12 +12,14 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 namespace palette = pellmora::ui::palette;
+namespace layout = pellmora::ui::layout;
 
-constexpr int kButtonSize = 21;
-constexpr int kButtonTop = 2; // 2 pixels below the bar's top edge
+constexpr int kButtonSize = layout::kTitleButtonSize;
 
 enum class Glyph { Minimize, Maximize, Restore, Close };
 
@@ -107,12 +110,15 @@ void TitleBar::setCaptionFont(const QFont& font, const QColor& color) {
     update();
 }
 
+QRect TitleBar::iconRect() const { return toQRect(layout::titleIcon()); }
+
 void TitleBar::resizeEvent(QResizeEvent*) {
-    int x = width() - 4 - kButtonSize;
-    for (QToolButton* b : {m_close, m_maximize, m_minimize}) {
-        b->move(x, kButtonTop);
-        x -= kButtonSize + 2;
-    }
+    const std::pair<QToolButton*, layout::TitleButton> buttons[] = {
+        {m_close, layout::TitleButton::Close},
+        {m_maximize, layout::TitleButton::Maximize},
+        {m_minimize, layout::TitleButton::Minimize}};
+    for (const auto& [button, which] : buttons)
+        button->setGeometry(toQRect(layout::titleButton(which, width())));
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

@@ -24,7 +24,7 @@ public:
     QToolButton* closeButton() const { return m_close; }
     QToolButton* maximizeButton() const { return m_maximize; }
     QToolButton* minimizeButton() const { return m_minimize; }
-    QRect iconRect() const { return {6, (height() - 16) / 2, 16, 16}; }
+    QRect iconRect() const;
 
     // The words of the window menu and the buttons' tips, in the window's language.
     struct Texts {
