@@ -2,6 +2,8 @@
 // The skin frame's title bar: the application icon at the left (click for the window
 // menu, double-click to close), the caption, and minimise, maximise and close buttons
 // from the right. Dragging moves the window, double-clicking maximises and restores.
+#include "ui/title_gestures.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -44,6 +46,7 @@ protected:
 
 private:
     void toggleMaximized();
+    pellmora::ui::TitlePart partAt(const QPoint& at) const;
     void showWindowMenu();
     void updateMaximizeButton();
 
@@ -56,8 +59,5 @@ private:
     QToolButton* m_maximize;
     QToolButton* m_close;
     QTimer* m_iconClick; // running between a click on the icon and its window menu
-    QPoint m_pressPos;
-    QPoint m_dragOffset;
-    bool m_pressed = false; // the button went down on the caption
-    bool m_dragging = false;
+    pellmora::ui::TitleGestures m_gestures;
 };

@@ -10,7 +10,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace pellmora::ui::win32 {
@@ -291,9 +290,7 @@ LRESULT TFTamrix::hitTest(POINT screen) const {
         if (bottom) return HTBOTTOM;
     }
     if (p.y >= layout::kTitleHeight) return HTCLIENT;
-    const layout::Rect icon = layout::titleIcon();
-    const RECT iconArea{icon.left - 2, icon.top - 2, icon.right() + 2, icon.bottom() + 2};
-    return PtInRect(&iconArea, p) ? HTSYSMENU : HTCAPTION;
+    return titlePartAt({p.x, p.y}, layout::titleIcon()) == TitlePart::Icon ? HTSYSMENU : HTCAPTION;
 }
 
 void TFTamrix::showWindowMenu() {
@@ -306,27 +303,19 @@ void TFTamrix::showWindowMenu() {
 }
 
 void TFTamrix::pressCaption(POINT screen) {
-    m_captionPressed = true;
-    m_captionDragging = false;
-    m_captionPress = screen;
     RECT window;
     GetWindowRect(hwnd(), &window);
-    m_dragOffset = {screen.x - window.left, screen.y - window.top};
+    m_title.press(TitlePart::Caption, {screen.x, screen.y}, {window.left, window.top});
     SetCapture(hwnd());
 }
 
 void TFTamrix::dragCaption(POINT screen) {
-    if (!m_captionDragging) {
-        if (std::abs(screen.x - m_captionPress.x) < GetSystemMetrics(SM_CXDRAG) &&
-            std::abs(screen.y - m_captionPress.y) < GetSystemMetrics(SM_CYDRAG))
-            return;
-        // A maximised window stays where it is.
-        if (IsZoomed(hwnd())) return;
-        m_captionDragging = true;
-    }
+    const layout::Size threshold{GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)};
+    if (m_title.move({screen.x, screen.y}, threshold, IsZoomed(hwnd())) == TitleDrag::None) return;
     // The window follows the pointer itself: a move handed to the window manager can
     // start after the button is already up, and then waits for a click of its own.
-    SetWindowPos(hwnd(), nullptr, screen.x - m_dragOffset.x, screen.y - m_dragOffset.y, 0, 0,
+    const Point corner = m_title.windowCornerFor({screen.x, screen.y});
+    SetWindowPos(hwnd(), nullptr, corner.x, corner.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -397,13 +386,14 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         if (wp == HTSYSMENU) {
-            // The menu waits for the double-click time: a second click closes the window.
-            SetTimer(hwnd(), kIconClickTimer, GetDoubleClickTime(), nullptr);
+            if (m_title.press(TitlePart::Icon, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, {}) ==
+                TitleAction::WaitForSecondClick)
+                SetTimer(hwnd(), kIconClickTimer, GetDoubleClickTime(), nullptr);
             return 0;
         }
         break;
     case WM_MOUSEMOVE:
-        if (m_captionPressed) {
+        if (m_title.pressed()) {
             POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             ClientToScreen(hwnd(), &at);
             dragCaption(at);
@@ -411,11 +401,7 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        if (m_captionPressed) {
-            m_captionPressed = false;
-            m_captionDragging = false;
-            if (msg == WM_LBUTTONUP) ReleaseCapture();
-        }
+        if (m_title.release() && msg == WM_LBUTTONUP) ReleaseCapture();
         return 0;
     case WM_NCRBUTTONDOWN:
         // The title bar's right button belongs to the language menu, not the system's.
@@ -428,14 +414,17 @@ LRESULT TFTamrix::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_NCLBUTTONDBLCLK:
-        if (wp == HTCAPTION) {
-            m_captionPressed = false;
-            PostMessageW(hwnd(), WM_SYSCOMMAND, IsZoomed(hwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
-            return 0;
-        }
-        if (wp == HTSYSMENU) {
-            KillTimer(hwnd(), kIconClickTimer);
-            PostMessageW(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wp == HTCAPTION || wp == HTSYSMENU) {
+            const TitlePart part = wp == HTSYSMENU ? TitlePart::Icon : TitlePart::Caption;
+            switch (m_title.doubleClick(part, IsZoomed(hwnd()))) {
+            case TitleAction::Close:
+                KillTimer(hwnd(), kIconClickTimer);
+                PostMessageW(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case TitleAction::Restore: PostMessageW(hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0); break;
+            case TitleAction::Maximize: PostMessageW(hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); break;
+            default: break;
+            }
             return 0;
         }
         break;

@@ -5,6 +5,7 @@
 #include "ui/found_list.h"
 #include "ui/tamrix_controller.h"
 #include "ui/tamrix_view.h"
+#include "ui/title_gestures.h"
 #include "ui/win32/buttons.h"
 #include "ui/win32/check_list.h"
 #include "ui/win32/control.h"
@@ -139,10 +140,7 @@ private:
     std::array<BorderLine, 4> m_border;
     std::wstring m_caption;
     int m_pageWidth;
-    bool m_captionPressed = false;
-    bool m_captionDragging = false;
-    POINT m_captionPress{};
-    POINT m_dragOffset{};       // from the window's corner to the pointer
+    TitleGestures m_title;
     HWND m_lastFocus = nullptr; // the control with the focus when the window was last active
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
