@@ -1,8 +1,6 @@
 #include "ui/win32/tamrix_window.h"
 
 #include "platform/system.h"
-#include "removal/cleanup_script.h"
-#include "removal/script_place.h"
 #include "ui/win32/display_text.h"
 #include "ui/win32/skin.h"
 #include "ui/window_layout.h"
@@ -10,6 +8,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace pellmora::ui::win32 {
@@ -32,8 +31,6 @@ enum CommandId : int {
     kN2,
     kN3,
 };
-constexpr wchar_t kMaskEditAtStart[] = L"*.tmp,*.~*";
-constexpr wchar_t kDesignCaption[] = L"Pellmora 2.4";
 // The window's own text, which the task bar and the window switcher show: the application's
 // title. The caption, which changes with the language, is drawn in the skinned title bar.
 constexpr wchar_t kApplicationTitle[] = L"Tamrix";
@@ -69,7 +66,6 @@ TFTamrix::TFTamrix(Options options)
     // The window was measured before this object took its messages: again, without frame.
     SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    m_caption = kDesignCaption;
     m_bigIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(LoadImageW(instance(), L"MAINICON", IMAGE_ICON, 16, 16, 0));
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
@@ -77,6 +73,7 @@ TFTamrix::TFTamrix(Options options)
     createFonts();
     createComponents();
     relayout();
+    m_controller->showStartTexts();
     FormCreate();
 }
 
@@ -132,17 +129,6 @@ void TFTamrix::createComponents() {
     suiButton4.create(bar, kSearchAll, at(BarControl::suiButton4));
     suiButton5.create(bar, kDelete, at(BarControl::suiButton5));
     suiButton6.create(bar, kClearSystem, at(BarControl::suiButton6));
-    const std::pair<SkinButton*, const wchar_t*> captions[] = {
-        {&suiButton1, L"全部清除"}, {&suiButton2, L"搜索"}, {&suiButton3, L"停止"},
-        {&suiButton4, L"全盘搜索"}, {&suiButton5, L"删除"}, {&suiButton6, L"清除系统垃圾"}};
-    for (const auto& [button, caption] : captions) button->setText(caption);
-    eFileType.setText(kMaskEditAtStart);
-    std::wstring script;
-    for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform())) {
-        if (!script.empty()) script += L"\r\n";
-        script += displayText(line);
-    }
-    MBat.setText(script);
 
     suiCheckListBox1.create(frame, true);
     // Tab passes the product page pane by: a pane without a page would hold the focus
@@ -156,8 +142,8 @@ void TFTamrix::createComponents() {
     cbFileTypeList.create(suiTabSheet2.hwnd(), true);
     m_maskBar.create(suiTabSheet2.hwnd());
     cbFileTypeList.setScrollBar(m_maskBar);
-    suiPageControl1.addPage(suiTabSheet1, L"目录");
-    suiPageControl1.addPage(suiTabSheet2, L"垃圾文件类型");
+    suiPageControl1.addPage(suiTabSheet1, {});
+    suiPageControl1.addPage(suiTabSheet2, {});
     suiTabSheet1.onResize = [this](int w, int h) { DirectoryListBox1.setBounds(0, 0, w, h); };
     suiTabSheet2.onResize = [this](int w, int h) { cbFileTypeList.place({0, 0, w, h}); };
     Splitter1.create(frame);
@@ -204,11 +190,7 @@ void TFTamrix::createComponents() {
     cbFileTypeList.setFont(m_songFont);
     suiPageControl1.setFont(m_songFont);
 
-    PopupMenu1 = CreatePopupMenu();
-    AppendMenuW(PopupMenu1, MF_STRING, kN1, L"中文");
-    AppendMenuW(PopupMenu1, MF_STRING, kEnglish1, L"English");
-    AppendMenuW(PopupMenu1, MF_STRING, kN2, L"繁體");
-    AppendMenuW(PopupMenu1, MF_STRING, kN3, L"日本語");
+    PopupMenu1 = CreatePopupMenu(); // the controller gives its items (setLanguageMenu)
 
     // The drive picker shows the drive of wherever the folder picker goes.
     DriveComboBox1.onChange = [this] { DriveComboBox1Change(); };
@@ -328,6 +310,13 @@ void TFTamrix::showLanguageMenu(LPARAM screenPoint) {
     }
     TrackPopupMenu(PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0,
                    hwnd(), nullptr);
+}
+
+void TFTamrix::setLanguageMenu(const std::vector<std::string>& captions) {
+    const int ids[] = {kN1, kEnglish1, kN2, kN3};
+    while (GetMenuItemCount(PopupMenu1) > 0) DeleteMenu(PopupMenu1, 0, MF_BYPOSITION);
+    for (std::size_t i = 0; i < captions.size() && i < std::size(ids); ++i)
+        AppendMenuW(PopupMenu1, MF_STRING, ids[i], displayText(captions[i]).c_str());
 }
 
 void TFTamrix::onCommand(int id) {
