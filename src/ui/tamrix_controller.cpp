@@ -10,6 +10,7 @@
 #include "removal/script_place.h"
 #include "search/builtin_masks.h"
 #include "search/walk.h"
+#include "ui/start_texts.h"
 
 #include <optional>
 #include <stdexcept>
@@ -43,6 +44,17 @@ const FoundList& TamrixController::list(List which) const {
 
 // --- Start-up -------------------------------------------------------------------------
 
+void TamrixController::showStartTexts() {
+    for (const Control control :
+         {Control::Form, Control::DeleteAll, Control::Search, Control::Stop, Control::SearchAll,
+          Control::Delete, Control::ClearSystem, Control::FolderPage, Control::FileTypesPage})
+        m_view.setCaption(control, designCaption(control));
+    m_view.setMaskEditText(search::kDefaultTypedMasks);
+    m_view.setLanguageMenu({kLanguageMenu.begin(), kLanguageMenu.end()});
+    const auto lines = removal::cleanupScriptLines(removal::nativeScriptPlatform());
+    m_view.setScriptLines({lines.begin(), lines.end()});
+}
+
 void TamrixController::readStartLanguage() {
     lang::LangBase = lang::DefaultLanguageBase();
     const std::string stored =
@@ -60,7 +72,7 @@ void TamrixController::readStartLanguage() {
     }
 }
 
-void TamrixController::FormCreate() {
+void TamrixController::startUp() {
     runHandler([this] {
         readStartLanguage();
         ApplyLanguage();
@@ -107,7 +119,7 @@ void TamrixController::startSearch() {
     processPendingEvents();
 }
 
-void TamrixController::suiButton2Click() {
+void TamrixController::search() {
     runHandler([this] {
         startSearch();
         search::WalkFolder(*this, m_view.currentFolder());
@@ -115,11 +127,11 @@ void TamrixController::suiButton2Click() {
     });
 }
 
-void TamrixController::suiButton3Click() {
+void TamrixController::stop() {
     runHandler([] { StopRequested = true; });
 }
 
-void TamrixController::suiButton4Click() {
+void TamrixController::searchAll() {
     runHandler([this] {
         startSearch();
         search::WalkVolumes(*this, m_view.volumeRoots());
@@ -127,7 +139,7 @@ void TamrixController::suiButton4Click() {
     });
 }
 
-void TamrixController::DriveComboBox1Change() {
+void TamrixController::changeDrive() {
     runHandler([this] { m_view.showSelectedDrive(); });
 }
 
@@ -162,15 +174,16 @@ void TamrixController::endRemoval() {
     m_view.setEnabled(Control::DeleteAll, true);
 }
 
-void TamrixController::suiButton5Click() { removeFound(removal::RemovalMode::Checked); }
-void TamrixController::suiButton1Click() { removeFound(removal::RemovalMode::All); }
+void TamrixController::deleteChecked() { removeFound(removal::RemovalMode::Checked); }
+void TamrixController::deleteAll() { removeFound(removal::RemovalMode::All); }
 
-void TamrixController::suiButton6Click() {
+void TamrixController::clearSystem() {
     runHandler([this] {
         StopRequested = false;
         m_view.setEnabled(Control::ClearSystem, false);
         // The lock runs from the click, before the script is written.
-        if (!m_view.startLockTimer()) throw std::runtime_error("Not enough timers available");
+        if (!m_view.startLockTimer(m_clearSystemLock))
+            throw std::runtime_error("Not enough timers available");
         const auto platform = removal::nativeScriptPlatform();
         const std::string path = removal::cleanupScriptPath(m_executablePath, platform);
         const platform::ScriptFile script = removal::writeScriptFile(
@@ -179,14 +192,14 @@ void TamrixController::suiButton6Click() {
     });
 }
 
-void TamrixController::Timer1Timer() {
+void TamrixController::unlockClearSystem() {
     runHandler([this] {
         m_view.setEnabled(Control::ClearSystem, true);
         m_view.stopLockTimer();
     });
 }
 
-void TamrixController::WebBrowser2DocumentComplete() {
+void TamrixController::pageLoaded() {
     runHandler([this] {
         if (m_view.browserBusy()) return;
         m_view.setPageScroll(false);
@@ -217,11 +230,6 @@ void TamrixController::chooseLanguage(std::int32_t base) {
         ApplyLanguage();
     });
 }
-
-void TamrixController::N1Click() { chooseLanguage(lang::kSimplifiedChinese); }
-void TamrixController::English1Click() { chooseLanguage(lang::kEnglish); }
-void TamrixController::N2Click() { chooseLanguage(lang::kTraditionalChinese); }
-void TamrixController::N3Click() { chooseLanguage(lang::kJapanese); }
 
 // --- The search's and the removal pass's view of the window -----------------------------
 

@@ -38,20 +38,27 @@ public:
     // Tests step the dispatch throttle's clock.
     void setClock(Clock now) { m_now = now; }
 
-    void FormCreate();
-    void suiButton2Click(); // Search
-    void suiButton3Click(); // Stop
-    void suiButton4Click(); // Search all
-    void DriveComboBox1Change();
-    void suiButton5Click(); // Delete
-    void suiButton1Click(); // Delete all
-    void suiButton6Click(); // Clear system
-    void Timer1Timer();
-    void N1Click(); // Simplified Chinese
-    void English1Click();
-    void N2Click(); // Traditional Chinese
-    void N3Click(); // Japanese
-    void WebBrowser2DocumentComplete();
+    // Tests shorten the Clear system lock.
+    void setClearSystemLock(std::chrono::milliseconds duration) { m_clearSystemLock = duration; }
+
+    // The texts the window description gives the controls: their design captions, the
+    // typed masks, the language menu and the cleanup script's lines. The window calls it
+    // once its controls exist, before the start-up sequence.
+    void showStartTexts();
+
+    // What the window's commands do. The window's handlers, named as the window
+    // description binds them, call these.
+    void startUp();                         // FormCreate: the start-up sequence
+    void search();                          // suiButton2Click: the folder picker's folder
+    void stop();                            // suiButton3Click
+    void searchAll();                       // suiButton4Click: every volume
+    void changeDrive();                     // DriveComboBox1Change
+    void deleteChecked();                   // suiButton5Click
+    void deleteAll();                       // suiButton1Click
+    void clearSystem();                     // suiButton6Click
+    void unlockClearSystem();               // Timer1Timer
+    void chooseLanguage(std::int32_t base); // N1Click, English1Click, N2Click, N3Click
+    void pageLoaded();                      // WebBrowser2DocumentComplete
 
     // The window asks before it closes: inside a running command the close waits for the
     // outermost handler to return, and false is returned.
@@ -104,7 +111,6 @@ private:
     void removeFound(removal::RemovalMode mode);
     void endRemoval();
     void ApplyLanguage();
-    void chooseLanguage(std::int32_t base);
     void readStartLanguage();
 
     TamrixView& m_view;
@@ -115,6 +121,7 @@ private:
     int m_handlerDepth = 0;
     bool m_closePending = false;
     Clock m_now = &std::chrono::steady_clock::now;
+    std::chrono::milliseconds m_clearSystemLock = std::chrono::minutes{2};
     std::chrono::steady_clock::time_point m_nextSystemPoll;
 };
 

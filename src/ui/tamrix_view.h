@@ -2,6 +2,7 @@
 // What the window controller asks of a window: a toolkit's window implements it with its
 // controls, tests with a recording fake. Texts are UTF-8 except list entries, which are
 // a file's exact bytes.
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -35,6 +36,9 @@ public:
     virtual void setEnabled(Control control, bool enabled) = 0;
     virtual void setStatusText(std::string_view text) = 0;
     virtual std::string maskEditText() = 0;
+    virtual void setMaskEditText(std::string_view text) = 0;
+    // The language menu's captions, in its order: N1, English1, N2, N3.
+    virtual void setLanguageMenu(const std::vector<std::string>& captions) = 0;
 
     // The check lists are the controller's (TamrixController::list); the view shows them.
     // listChanged: show the list as it is now (entries, a clear, check flags).
@@ -48,9 +52,10 @@ public:
     virtual void showSelectedDrive() = 0;
     // The cleanup script's lines as the script page shows them.
     virtual std::vector<std::string> scriptLines() = 0;
+    virtual void setScriptLines(const std::vector<std::string>& lines) = 0;
 
-    // The Clear system lock: false when the system has no timer for it.
-    virtual bool startLockTimer() = 0;
+    // The Clear system lock, which lasts `duration`: false when the system has no timer for it.
+    virtual bool startLockTimer(std::chrono::milliseconds duration) = 0;
     virtual void stopLockTimer() = 0;
 
     // The product page pane.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -61,12 +63,14 @@ public:
     std::map<Control, bool> enabled;
     std::string status;
     std::string maskText = "*.tmp";
+    std::vector<std::string> languageMenu;
     std::map<List, std::size_t> appends; // listAppended calls, not logged: one per entry
     std::string folder;
     std::vector<std::string> roots;
     std::vector<std::string> script{"line one", "line two"};
     bool timerAvailable = true;
     bool timerRunning = false;
+    std::chrono::milliseconds lockDuration{};
     bool busy = false;
     std::vector<std::string> log;
     std::function<void()> onPoll; // a nested command, run by a poll of the system
@@ -84,6 +88,8 @@ public:
         log.push_back("status " + status);
     }
     std::string maskEditText() override { return maskText; }
+    void setMaskEditText(std::string_view text) override { maskText = text; }
+    void setLanguageMenu(const std::vector<std::string>& items) override { languageMenu = items; }
     void listChanged(List list) override {
         const char* names[] = {"Found", "Scratch", "Masks"};
         log.push_back(std::string("listChanged ") + names[static_cast<int>(list)]);
@@ -93,8 +99,10 @@ public:
     std::vector<std::string> volumeRoots() override { return roots; }
     void showSelectedDrive() override { log.push_back("showSelectedDrive"); }
     std::vector<std::string> scriptLines() override { return script; }
-    bool startLockTimer() override {
+    void setScriptLines(const std::vector<std::string>& lines) override { script = lines; }
+    bool startLockTimer(std::chrono::milliseconds duration) override {
         log.push_back("startLockTimer");
+        lockDuration = duration;
         timerRunning = timerAvailable;
         return timerAvailable;
     }
@@ -186,10 +194,37 @@ void expectCaptionsOf(const FakeView& view, std::int32_t base) {
     lang::LangBase = saved;
 }
 
+// What the window shows before the start-up sequence: the window description's texts.
+TEST_F(TamrixControllerTest, TheStartTextsAreTheDesignCaptionsMasksMenuAndScript) {
+    const std::pair<Control, std::string> designCaptions[] = {
+        {Control::Form, "Pellmora 2.4"},
+        {Control::DeleteAll, "全部清除"},
+        {Control::Search, "搜索"},
+        {Control::Stop, "停止"},
+        {Control::SearchAll, "全盘搜索"},
+        {Control::Delete, "删除"},
+        {Control::ClearSystem, "清除系统垃圾"},
+        {Control::FolderPage, "目录"},
+        {Control::FileTypesPage, "垃圾文件类型"},
+    };
+    lang::LangBase = lang::kEnglish; // the design captions don't follow the language
+    view.maskText.clear();
+    controller.showStartTexts();
+    for (const auto& [control, caption] : designCaptions)
+        EXPECT_EQ(view.captions.at(control), caption) << controlName(control);
+    EXPECT_EQ(view.captions.size(), std::size(designCaptions));
+    EXPECT_EQ(view.maskText, "*.tmp,*.~*");
+    EXPECT_EQ(view.languageMenu, (std::vector<std::string>{"中文", "English", "繁體", "日本語"}));
+    const auto lines = removal::cleanupScriptLines(removal::nativeScriptPlatform());
+    EXPECT_EQ(view.script, std::vector<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(view.status, "");
+    EXPECT_TRUE(view.enabled.empty());
+}
+
 TEST_F(TamrixControllerTest, StartUpAppliesTheStoredLanguageThenPageMasksAndFont) {
     storeLanguage("30000");
     lang::WriteRegString(std::string(lang::kFontValue), "Tahoma", std::string(lang::kFontKey));
-    controller.FormCreate();
+    controller.startUp();
     EXPECT_EQ(lang::LangBase, lang::kTraditionalChinese);
     expectCaptionsOf(view, lang::kTraditionalChinese);
     EXPECT_EQ(storedLanguage(), "30000");
@@ -219,7 +254,7 @@ TEST_F(TamrixControllerTest, AStoredValueThatNamesNoLanguageIsSaidAndTheDefaultU
         SCOPED_TRACE(c.stored);
         storeLanguage(c.stored);
         view.status.clear();
-        controller.FormCreate();
+        controller.startUp();
         EXPECT_EQ(lang::LangBase, lang::DefaultLanguageBase());
         EXPECT_EQ(view.status, c.status);
         EXPECT_EQ(storedLanguage(), std::to_string(lang::DefaultLanguageBase()));
@@ -228,43 +263,36 @@ TEST_F(TamrixControllerTest, AStoredValueThatNamesNoLanguageIsSaidAndTheDefaultU
 }
 
 TEST_F(TamrixControllerTest, EachLanguageMenuItemSwitchesEveryCaptionAndIsStored) {
-    const struct {
-        void (TamrixController::*click)();
-        std::int32_t base;
-    } cases[] = {
-        {&TamrixController::N1Click, lang::kSimplifiedChinese},
-        {&TamrixController::English1Click, lang::kEnglish},
-        {&TamrixController::N2Click, lang::kTraditionalChinese},
-        {&TamrixController::N3Click, lang::kJapanese},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.base);
-        (controller.*c.click)();
-        EXPECT_EQ(lang::LangBase, c.base);
-        expectCaptionsOf(view, c.base);
-        EXPECT_EQ(storedLanguage(), std::to_string(c.base));
+    for (const std::int32_t base :
+         {lang::kSimplifiedChinese, lang::kEnglish, lang::kTraditionalChinese, lang::kJapanese}) {
+        SCOPED_TRACE(base);
+        controller.chooseLanguage(base);
+        EXPECT_EQ(lang::LangBase, base);
+        expectCaptionsOf(view, base);
+        EXPECT_EQ(storedLanguage(), std::to_string(base));
     }
 }
 
 TEST_F(TamrixControllerTest, ClearSystemLocksItsButtonWritesTheScriptAndStartsIt) {
     StopRequested = true;
-    controller.suiButton6Click();
+    controller.clearSystem();
     EXPECT_FALSE(StopRequested);
     EXPECT_EQ(view.enabled.at(Control::ClearSystem), false);
     EXPECT_TRUE(view.timerRunning);
+    EXPECT_EQ(view.lockDuration, std::chrono::minutes(2));
     const auto platform = removal::nativeScriptPlatform();
     const std::string script = removal::cleanupScriptPath(tree.path("program/pellmora"), platform);
     EXPECT_EQ(launched, std::vector<std::string>{script});
     EXPECT_EQ(view.status, "");
     // The timer gives the button back, once.
-    controller.Timer1Timer();
+    controller.unlockClearSystem();
     EXPECT_EQ(view.enabled.at(Control::ClearSystem), true);
     EXPECT_FALSE(view.timerRunning);
 }
 
 TEST_F(TamrixControllerTest, ClearSystemWithoutATimerSaysSoAndWritesNothing) {
     view.timerAvailable = false;
-    controller.suiButton6Click();
+    controller.clearSystem();
     EXPECT_EQ(view.status, "Not enough timers available");
     EXPECT_EQ(view.enabled.at(Control::ClearSystem), false); // locked before the timer was asked
     EXPECT_TRUE(launched.empty());
@@ -278,21 +306,21 @@ TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) 
     view.folder = tree.root();
     fill(controller.list(List::Found), {{"old entry", true}});
     StopRequested = true;
-    controller.suiButton2Click();
+    controller.search();
     EXPECT_FALSE(StopRequested);
     std::vector<std::string> found;
     for (const auto& [text, checked] : entries(controller.list(List::Found))) found.push_back(text);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{tree.path("a.tmp"), tree.path("sub/c.tmp")}));
     EXPECT_EQ(view.log.back(), "listChanged Found");
-    controller.suiButton3Click();
+    controller.stop();
     EXPECT_TRUE(StopRequested);
 }
 
 TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMeanwhile) {
     tree.make({"a.tmp", "b.tmp"});
     fill(controller.list(List::Found), {{tree.path("a.tmp"), false}, {tree.path("b.tmp"), true}});
-    controller.suiButton1Click();
+    controller.deleteAll();
     EXPECT_EQ(controller.list(List::Found).size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(tree.path("a.tmp")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("b.tmp")));
@@ -307,11 +335,11 @@ TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMean
 TEST_F(TamrixControllerTest, DeleteAllLeavesAFileSavedOverAListedOne) {
     tree.make({"a.tmp", "sub/b.tmp"});
     view.folder = tree.root();
-    controller.suiButton2Click();
+    controller.search();
     ASSERT_EQ(controller.list(List::Found).size(), 2u);
     tree.makeFile("a.new", "new");
     std::filesystem::rename(tree.path("a.new"), tree.path("a.tmp"));
-    controller.suiButton1Click();
+    controller.deleteAll();
     EXPECT_TRUE(std::filesystem::exists(tree.path("a.tmp")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("sub/b.tmp")));
     EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{tree.path("a.tmp"), false}}));
@@ -336,7 +364,7 @@ TEST_F(TamrixControllerTest, DeleteKeepsTheUncheckedEntriesExactlyAndTellsTheVie
                                         {tree.path("c.tmp"), true},
                                         {tree.path("gone.tmp"), false}});
     view.log.clear();
-    controller.suiButton5Click();
+    controller.deleteChecked();
     EXPECT_EQ(entries(controller.list(List::Found)), (Entries{{odd, false},
                                                               {tree.path("b.tmp"), false},
                                                               {"", false},
@@ -352,12 +380,12 @@ TEST_F(TamrixControllerTest, DeleteKeepsTheUncheckedEntriesExactlyAndTellsTheVie
 
 TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {
     view.busy = true;
-    controller.WebBrowser2DocumentComplete();
+    controller.pageLoaded();
     EXPECT_FALSE(view.logged("scroll off"));
     view.busy = false;
-    controller.WebBrowser2DocumentComplete();
+    controller.pageLoaded();
     EXPECT_TRUE(view.logged("scroll off"));
-    controller.DriveComboBox1Change();
+    controller.changeDrive();
     EXPECT_EQ(view.log.back(), "showSelectedDrive");
 }
 
@@ -371,7 +399,7 @@ TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
         // A nested command that fails: its error shows, the close still waits.
         controller.runHandler([] { throw std::runtime_error("nested failure"); });
     };
-    controller.suiButton2Click();
+    controller.search();
     EXPECT_FALSE(closedInside);
     EXPECT_TRUE(view.logged("error nested failure"));
     ASSERT_TRUE(view.logged("close"));
@@ -409,7 +437,7 @@ TEST_F(TamrixControllerTest, ASearchLetsTheWindowShowTheClearedListBeforeListing
     view.folder = tree.root();
     view.roots = {tree.root()};
     controller.setClock(&fakeNow);
-    for (auto click : {&TamrixController::suiButton2Click, &TamrixController::suiButton4Click}) {
+    for (auto click : {&TamrixController::search, &TamrixController::searchAll}) {
         g_fakeNow += std::chrono::hours(1);
         view.log.clear();
         (controller.*click)();
@@ -446,12 +474,10 @@ TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
         void (TamrixController::*removal)();
         void (TamrixController::*search)();
     } cases[] = {
-        {"Search during Delete all", &TamrixController::suiButton1Click,
-         &TamrixController::suiButton2Click},
-        {"Search all during Delete all", &TamrixController::suiButton1Click,
-         &TamrixController::suiButton4Click},
-        {"Search during Delete", &TamrixController::suiButton5Click,
-         &TamrixController::suiButton2Click},
+        {"Search during Delete all", &TamrixController::deleteAll, &TamrixController::search},
+        {"Search all during Delete all", &TamrixController::deleteAll,
+         &TamrixController::searchAll},
+        {"Search during Delete", &TamrixController::deleteChecked, &TamrixController::search},
     };
     controller.setClock(&steppingNow);
     for (const auto& c : cases) {
@@ -460,7 +486,7 @@ TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
         scratch.make(
             {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp", "B/report.tmp", "B/draft.tmp"});
         view.folder = scratch.path("A");
-        controller.suiButton2Click();
+        controller.search();
         FoundList& found = controller.list(List::Found);
         ASSERT_EQ(found.size(), 4u);
         tickAll(found);
@@ -492,7 +518,7 @@ TEST_F(TamrixControllerTest, AfterSearchesDuringAPassTheListLosesWhatThePassRemo
     controller.setClock(&steppingNow);
     tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"});
     view.folder = tree.path("A");
-    controller.suiButton2Click();
+    controller.search();
     FoundList& found = controller.list(List::Found);
     ASSERT_EQ(found.size(), 4u);
     // The walk's order is the system's: name the entries by their places.
@@ -506,12 +532,12 @@ TEST_F(TamrixControllerTest, AfterSearchesDuringAPassTheListLosesWhatThePassRemo
         ASSERT_FALSE(std::filesystem::exists(at[searches]));
         tree.makeFile("A/" + std::filesystem::path(at[searches]).filename().string());
         tree.make({"A/new.tmp"});
-        controller.suiButton2Click();
+        controller.search();
         tickAll(found);
         if (++searches < 2) view.onPoll = searchAgain;
     };
     view.onPoll = searchAgain;
-    controller.suiButton5Click();
+    controller.deleteChecked();
     EXPECT_EQ(searches, 2u) << "the pass took too little input";
     std::vector<std::string> listed = {at[0], at[1], at[2], tree.path("A/new.tmp")};
     for (const std::string& path : listed) EXPECT_TRUE(std::filesystem::exists(path)) << path;
@@ -533,9 +559,9 @@ TEST_F(TamrixControllerTest, DeleteAllDuringASearchRemovesOnlyWhatWasListedAtThe
         if (found.size() < 2) return;
         view.onPoll = nullptr;
         for (std::size_t i = 0; i < found.size(); ++i) listedAtClick.emplace_back(found.at(i));
-        controller.suiButton1Click();
+        controller.deleteAll();
     };
-    controller.suiButton2Click();
+    controller.search();
     ASSERT_EQ(listedAtClick.size(), 2u);
     std::vector<std::string> rest;
     for (const char* name : {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/sub/b1.tmp", "A/sub/b2.tmp"})
@@ -555,10 +581,10 @@ TEST_F(TamrixControllerTest, DeleteAndDeleteAllAreDisabledWhileAPassRuns) {
         void (TamrixController::*outer)();
         void (TamrixController::*nested)();
     } cases[] = {
-        {"Delete all during Delete", &TamrixController::suiButton5Click,
-         &TamrixController::suiButton1Click},
-        {"Delete during Delete all", &TamrixController::suiButton1Click,
-         &TamrixController::suiButton5Click},
+        {"Delete all during Delete", &TamrixController::deleteChecked,
+         &TamrixController::deleteAll},
+        {"Delete during Delete all", &TamrixController::deleteAll,
+         &TamrixController::deleteChecked},
     };
     controller.setClock(&steppingNow);
     for (const auto& c : cases) {
@@ -580,7 +606,7 @@ TEST_F(TamrixControllerTest, DeleteAndDeleteAllAreDisabledWhileAPassRuns) {
         EXPECT_TRUE(view.enabled.at(Control::Delete));
         EXPECT_TRUE(view.enabled.at(Control::DeleteAll));
         EXPECT_FALSE(std::filesystem::exists(scratch.path("a.tmp")));
-        const bool deleteAll = c.outer == &TamrixController::suiButton1Click;
+        const bool deleteAll = c.outer == &TamrixController::deleteAll;
         EXPECT_EQ(std::filesystem::exists(scratch.path("c.tmp")), !deleteAll);
     }
 }

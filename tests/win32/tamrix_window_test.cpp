@@ -6,6 +6,8 @@
 #include "lang/rows.h"
 #include "lang/settings_keys.h"
 #include "lang/settings_store.h"
+#include "platform/win32/wide.h"
+#include "removal/cleanup_script.h"
 #include "ui/win32/tamrix_window.h"
 #include "ui/window_layout.h"
 
@@ -237,6 +239,33 @@ TEST_F(Win32Window, StartUpSendsTheBrowserToTheProductPageOfTheLanguageOnce) {
     // A switch of language doesn't reload the pane.
     w.N3Click();
     EXPECT_EQ(log.navigations.size(), 1u);
+}
+
+// The texts the controller gives the window at start: the typed masks, the script's lines,
+// and the language menu's items, each choosing its own language.
+TEST_F(Win32Window, StartTextsFillTheMaskEditTheScriptAndTheLanguageMenu) {
+    BrowserLog log;
+    TFTamrix w(withBrowser(log));
+    EXPECT_EQ(w.eFileType.text(), L"*.tmp,*.~*");
+    std::string script;
+    for (std::string_view line : removal::cleanupScriptLines(removal::ScriptPlatform::Windows))
+        script += (script.empty() ? "" : "\r\n") + std::string(line);
+    EXPECT_EQ(platform::win32::toUtf8(w.MBat.text()), script);
+    const struct {
+        const wchar_t* caption;
+        std::int32_t base;
+    } items[] = {{L"中文", lang::kSimplifiedChinese},
+                 {L"English", lang::kEnglish},
+                 {L"繁體", lang::kTraditionalChinese},
+                 {L"日本語", lang::kJapanese}};
+    ASSERT_EQ(GetMenuItemCount(w.PopupMenu1.get()), 4);
+    for (int i = 0; i < 4; ++i) {
+        wchar_t text[32] = {};
+        GetMenuStringW(w.PopupMenu1.get(), i, text, 32, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(text), items[i].caption);
+        SendMessageW(w.hwnd(), WM_COMMAND, GetMenuItemID(w.PopupMenu1.get(), i), 0);
+        EXPECT_EQ(lang::LangBase, items[i].base) << i;
+    }
 }
 
 TEST_F(Win32Window, ACompletedDocumentLosesItsScrollBarsOnlyOnceTheBrowserIsIdle) {

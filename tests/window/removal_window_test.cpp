@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -177,12 +178,13 @@ void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
     TFTamrix w;
     w.setExecutablePath(install.path("pell mora $dir/pellmora"));
     FakeLauncher launcher;
-    // The lock lasts two minutes and starts only with a click; the test shortens it.
-    QCOMPARE(w.Timer1->interval(), 120000);
+    // The lock lasts two minutes (see the create failure below) and starts only with a
+    // click; the test shortens it, and the window times the lock it is given.
     QVERIFY(!w.Timer1->isActive());
-    w.Timer1->setInterval(200);
+    w.controller().setClearSystemLock(std::chrono::milliseconds(200));
     StopRequested = true;
     QTest::mouseClick(w.suiButton6, Qt::LeftButton);
+    QCOMPARE(w.Timer1->interval(), 200);
     const std::string script = install.path("pell mora $dir/Del.sh");
     QCOMPARE(launcher.started, (std::vector<std::string>{script}));
     QVERIFY(!StopRequested);

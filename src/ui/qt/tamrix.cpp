@@ -2,7 +2,6 @@
 
 #include "lang/language.h"
 #include "platform/system.h"
-#include "removal/cleanup_script.h"
 #include "ui/qt/application.h"
 #include "ui/qt/check_list_box.h"
 #include "ui/qt/display_text.h"
@@ -32,7 +31,6 @@ using pellmora::ui::Control;
 using pellmora::ui::List;
 
 namespace {
-constexpr int kClearSystemLockMs = 120000;
 // The window's own name, which the window manager and the task bar show: the application's
 // title. The caption, which changes with the language, is drawn in the skinned title bar.
 constexpr char kApplicationTitle[] = "Tamrix";
@@ -57,7 +55,6 @@ TFTamrix::TFTamrix(QWidget* parent)
     // Non-visual components have no place in the designer's widget tree.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    Timer1->setInterval(kClearSystemLockMs);
     connect(Timer1, &QTimer::timeout, this, &TFTamrix::Timer1Timer);
     ApplicationEvents1 = new TApplicationEvents(this);
     ApplicationEvents1->setObjectName("ApplicationEvents1");
@@ -115,16 +112,13 @@ TFTamrix::TFTamrix(QWidget* parent)
     // The drive picker shows the drive of wherever the folder picker goes.
     connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
             [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
-    QStringList script;
-    for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform()))
-        script << displayText(line);
-    MBat->setPlainText(script.join('\n'));
     applyDesignFonts();
     placeFixedControls();
     setMinimumSize(ui::layout::kMinimumSize.width, ui::layout::kMinimumSize.height);
     setGeometry(toQRect(ui::layout::kWindow)); // where designed, not centred
     relayout();
 
+    m_controller->showStartTexts();
     FormCreate();
 }
 
@@ -210,20 +204,20 @@ void TFTamrix::ApplicationEvents1Exception(QObject*, const QString& message) {
 
 // --- Handlers: the controller's ----------------------------------------------------------
 
-void TFTamrix::FormCreate() { m_controller->FormCreate(); }
-void TFTamrix::suiButton2Click() { m_controller->suiButton2Click(); }
-void TFTamrix::suiButton3Click() { m_controller->suiButton3Click(); }
-void TFTamrix::suiButton4Click() { m_controller->suiButton4Click(); }
-void TFTamrix::DriveComboBox1Change() { m_controller->DriveComboBox1Change(); }
-void TFTamrix::suiButton5Click() { m_controller->suiButton5Click(); }
-void TFTamrix::suiButton1Click() { m_controller->suiButton1Click(); }
-void TFTamrix::suiButton6Click() { m_controller->suiButton6Click(); }
-void TFTamrix::Timer1Timer() { m_controller->Timer1Timer(); }
-void TFTamrix::N1Click() { m_controller->N1Click(); }
-void TFTamrix::English1Click() { m_controller->English1Click(); }
-void TFTamrix::N2Click() { m_controller->N2Click(); }
-void TFTamrix::N3Click() { m_controller->N3Click(); }
-void TFTamrix::WebBrowser2DocumentComplete() { m_controller->WebBrowser2DocumentComplete(); }
+void TFTamrix::FormCreate() { m_controller->startUp(); }
+void TFTamrix::suiButton2Click() { m_controller->search(); }
+void TFTamrix::suiButton3Click() { m_controller->stop(); }
+void TFTamrix::suiButton4Click() { m_controller->searchAll(); }
+void TFTamrix::DriveComboBox1Change() { m_controller->changeDrive(); }
+void TFTamrix::suiButton5Click() { m_controller->deleteChecked(); }
+void TFTamrix::suiButton1Click() { m_controller->deleteAll(); }
+void TFTamrix::suiButton6Click() { m_controller->clearSystem(); }
+void TFTamrix::Timer1Timer() { m_controller->unlockClearSystem(); }
+void TFTamrix::N1Click() { m_controller->chooseLanguage(lang::kSimplifiedChinese); }
+void TFTamrix::English1Click() { m_controller->chooseLanguage(lang::kEnglish); }
+void TFTamrix::N2Click() { m_controller->chooseLanguage(lang::kTraditionalChinese); }
+void TFTamrix::N3Click() { m_controller->chooseLanguage(lang::kJapanese); }
+void TFTamrix::WebBrowser2DocumentComplete() { m_controller->pageLoaded(); }
 
 void TFTamrix::closeEvent(QCloseEvent* event) {
     if (!m_controller->closeRequested()) {
@@ -277,6 +271,13 @@ void TFTamrix::setEnabled(Control control, bool enabled) {
 QString TFTamrix::statusText() const { return StatusBar1->statusText(); }
 void TFTamrix::setStatusText(std::string_view text) { StatusBar1->setStatusText(text); }
 std::string TFTamrix::maskEditText() { return eFileType->text().toStdString(); }
+void TFTamrix::setMaskEditText(std::string_view text) { eFileType->setText(displayText(text)); }
+
+void TFTamrix::setLanguageMenu(const std::vector<std::string>& captions) {
+    const QList<QAction*> items{N1, English1, N2, N3};
+    for (qsizetype i = 0; i < items.size() && i < qsizetype(captions.size()); ++i)
+        items[i]->setText(displayText(captions[i]));
+}
 
 TsuiCheckListBox* TFTamrix::listBox(List list) const {
     switch (list) {
@@ -311,8 +312,14 @@ std::vector<std::string> TFTamrix::scriptLines() {
     return lines;
 }
 
-bool TFTamrix::startLockTimer() {
-    Timer1->start();
+void TFTamrix::setScriptLines(const std::vector<std::string>& lines) {
+    QStringList script;
+    for (const std::string& line : lines) script << displayText(line);
+    MBat->setPlainText(script.join('\n'));
+}
+
+bool TFTamrix::startLockTimer(std::chrono::milliseconds duration) {
+    Timer1->start(duration);
     return Timer1->isActive();
 }
 void TFTamrix::stopLockTimer() { Timer1->stop(); }

@@ -77,6 +77,7 @@ public:
     // into a scratch folder.
     const std::string& executablePath() const { return m_controller->executablePath(); }
     void setExecutablePath(std::string path) { m_controller->setExecutablePath(std::move(path)); }
+    pellmora::ui::TamrixController& controller() { return *m_controller; }
     using QWidget::setEnabled;
     QString statusText() const;
     void setStatusText(std::string_view text) override;
@@ -119,13 +120,16 @@ private:
     void setCaption(pellmora::ui::Control control, std::string_view text) override;
     void setEnabled(pellmora::ui::Control control, bool enabled) override;
     std::string maskEditText() override;
+    void setMaskEditText(std::string_view text) override;
+    void setLanguageMenu(const std::vector<std::string>& captions) override;
     void listChanged(pellmora::ui::List list) override;
     void listAppended(pellmora::ui::List list) override;
     std::string currentFolder() override;
     std::vector<std::string> volumeRoots() override;
     void showSelectedDrive() override;
     std::vector<std::string> scriptLines() override;
-    bool startLockTimer() override;
+    void setScriptLines(const std::vector<std::string>& lines) override;
+    bool startLockTimer(std::chrono::milliseconds duration) override;
     void stopLockTimer() override;
     void navigate(std::string_view url) override;
     bool browserBusy() override;

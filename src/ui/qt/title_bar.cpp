@@ -14,10 +14,15 @@
 
 #include <utility>
 
+using pellmora::ui::TitleAction;
+using pellmora::ui::TitleDrag;
+
 namespace {
 
 namespace palette = pellmora::ui::palette;
 namespace layout = pellmora::ui::layout;
+
+pellmora::ui::Point toPoint(const QPoint& p) { return {p.x(), p.y()}; }
 
 constexpr int kButtonSize = layout::kTitleButtonSize;
 
@@ -140,55 +145,53 @@ void TitleBar::paintEvent(QPaintEvent*) {
                QFontMetrics(m_font).elidedText(m_caption, Qt::ElideRight, text.width()));
 }
 
+pellmora::ui::TitlePart TitleBar::partAt(const QPoint& at) const {
+    const QRect icon = iconRect();
+    return pellmora::ui::titlePartAt(toPoint(at),
+                                     {icon.x(), icon.y(), icon.width(), icon.height()});
+}
+
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    m_pressed = false;
-    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
-        // The menu waits for the double-click time: a second click closes the window.
-        m_iconClick->start(QApplication::doubleClickInterval());
-        return;
-    }
     // The move starts only once the pointer has moved with the button down, so a window
     // manager that takes the pointer for the move doesn't swallow a double-click.
-    m_pressed = true;
-    m_pressPos = event->globalPosition().toPoint();
-    m_dragOffset = m_pressPos - window()->frameGeometry().topLeft();
+    const TitleAction action = m_gestures.press(partAt(event->position().toPoint()),
+                                                toPoint(event->globalPosition().toPoint()),
+                                                toPoint(window()->frameGeometry().topLeft()));
+    if (action == TitleAction::WaitForSecondClick)
+        m_iconClick->start(QApplication::doubleClickInterval());
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) return;
-    const QPoint at = event->globalPosition().toPoint();
-    if (!m_dragging) {
-        if ((at - m_pressPos).manhattanLength() < QApplication::startDragDistance()) return;
-        if (window()->isMaximized()) return;
-        // Under Wayland only the compositor can move a window. Elsewhere the window follows
-        // the pointer itself, so the grabbed point stays under it: a window manager's move
-        // starts from wherever the pointer is when it takes over, the drag distance and any
-        // motion still queued behind the point where it was grabbed.
-        if (onlyTheCompositorMovesWindows()) {
-            if (handOverMove(this, *event)) {
-                m_pressed = false;
-                return;
-            }
-        }
-        m_dragging = true;
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const pellmora::ui::Point at = toPoint(event->globalPosition().toPoint());
+    const int distance = QApplication::startDragDistance();
+    const TitleDrag drag = m_gestures.move(at, {distance, distance}, window()->isMaximized());
+    if (drag == TitleDrag::None) return;
+    // Under Wayland only the compositor can move a window. Elsewhere the window follows
+    // the pointer itself, so the grabbed point stays under it: a window manager's move
+    // starts from wherever the pointer is when it takes over, the drag distance and any
+    // motion still queued behind the point where it was grabbed.
+    if (drag == TitleDrag::Start && onlyTheCompositorMovesWindows() && handOverMove(this, *event)) {
+        m_gestures.release();
+        return;
     }
-    window()->move(at - m_dragOffset);
+    const pellmora::ui::Point corner = m_gestures.windowCornerFor(at);
+    window()->move(corner.x, corner.y);
 }
 
-void TitleBar::mouseReleaseEvent(QMouseEvent*) {
-    m_pressed = false;
-    m_dragging = false;
-}
+void TitleBar::mouseReleaseEvent(QMouseEvent*) { m_gestures.release(); }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    m_pressed = false;
-    if (iconRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+    switch (m_gestures.doubleClick(partAt(event->position().toPoint()), window()->isMaximized())) {
+    case TitleAction::Close:
         m_iconClick->stop();
         window()->close();
-    } else {
-        toggleMaximized();
+        return;
+    case TitleAction::Restore: window()->showNormal(); return;
+    case TitleAction::Maximize: window()->showMaximized(); return;
+    default: return;
     }
 }
 

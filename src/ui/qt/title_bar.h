@@ -3,6 +3,7 @@
 // menu, double-click to close), the caption, and minimise, maximise and close buttons
 // from the right. Dragging moves the window, double-clicking maximises and restores.
 #include "ui/qt/skin_colour.h"
+#include "ui/title_gestures.h"
 
 #include <QWidget>
 
@@ -46,6 +47,7 @@ protected:
 
 private:
     void toggleMaximized();
+    pellmora::ui::TitlePart partAt(const QPoint& at) const;
     void showWindowMenu();
     void updateMaximizeButton();
 
@@ -58,8 +60,5 @@ private:
     QToolButton* m_maximize;
     QToolButton* m_close;
     QTimer* m_iconClick; // running between a click on the icon and its window menu
-    QPoint m_pressPos;
-    QPoint m_dragOffset;
-    bool m_pressed = false; // the button went down on the caption
-    bool m_dragging = false;
+    pellmora::ui::TitleGestures m_gestures;
 };

@@ -6,7 +6,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace pellmora::ui::win32 {
 
@@ -175,9 +174,7 @@ LRESULT SkinFrame::onNcHitTest(POINT screen) const {
         if (bottom) return HTBOTTOM;
     }
     if (p.y >= layout::kTitleHeight) return HTCLIENT;
-    const layout::Rect icon = layout::titleIcon();
-    const RECT iconArea{icon.left - 2, icon.top - 2, icon.right() + 2, icon.bottom() + 2};
-    return PtInRect(&iconArea, p) ? HTSYSMENU : HTCAPTION;
+    return titlePartAt({p.x, p.y}, layout::titleIcon()) == TitlePart::Icon ? HTSYSMENU : HTCAPTION;
 }
 
 bool SkinFrame::onNcLButtonDown(WPARAM hit, POINT screen) {
@@ -186,39 +183,38 @@ bool SkinFrame::onNcLButtonDown(WPARAM hit, POINT screen) {
         return true;
     }
     if (hit == HTSYSMENU) {
-        // The menu waits for the double-click time: a second click closes the window.
-        SetTimer(hwnd(), kIconClickTimer, GetDoubleClickTime(), nullptr);
+        if (m_title.press(TitlePart::Icon, {screen.x, screen.y}, {}) ==
+            TitleAction::WaitForSecondClick)
+            SetTimer(hwnd(), kIconClickTimer, GetDoubleClickTime(), nullptr);
         return true;
     }
     return false;
 }
 
 bool SkinFrame::onNcLButtonDblClk(WPARAM hit) {
-    if (hit == HTCAPTION) {
-        m_captionPressed = false;
-        PostMessageW(hwnd(), WM_SYSCOMMAND, IsZoomed(hwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
-        return true;
-    }
-    if (hit == HTSYSMENU) {
+    if (hit != HTCAPTION && hit != HTSYSMENU) return false;
+    const TitlePart part = hit == HTSYSMENU ? TitlePart::Icon : TitlePart::Caption;
+    switch (m_title.doubleClick(part, IsZoomed(hwnd()))) {
+    case TitleAction::Close:
         KillTimer(hwnd(), kIconClickTimer);
         PostMessageW(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return true;
+        break;
+    case TitleAction::Restore: PostMessageW(hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0); break;
+    case TitleAction::Maximize: PostMessageW(hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); break;
+    default: break;
     }
-    return false;
+    return true;
 }
 
 void SkinFrame::onMouseMove(POINT client) {
-    if (!m_captionPressed) return;
+    if (!m_title.pressed()) return;
     POINT at = client;
     ClientToScreen(hwnd(), &at);
     dragCaption(at);
 }
 
 void SkinFrame::onCaptionReleased(bool buttonUp) {
-    if (!m_captionPressed) return;
-    m_captionPressed = false;
-    m_captionDragging = false;
-    if (buttonUp) ReleaseCapture();
+    if (m_title.release() && buttonUp) ReleaseCapture();
 }
 
 bool SkinFrame::onTimer(WPARAM id) {
@@ -270,27 +266,19 @@ void SkinFrame::showWindowMenu() {
 }
 
 void SkinFrame::pressCaption(POINT screen) {
-    m_captionPressed = true;
-    m_captionDragging = false;
-    m_captionPress = screen;
     RECT window;
     GetWindowRect(hwnd(), &window);
-    m_dragOffset = {screen.x - window.left, screen.y - window.top};
+    m_title.press(TitlePart::Caption, {screen.x, screen.y}, {window.left, window.top});
     SetCapture(hwnd());
 }
 
 void SkinFrame::dragCaption(POINT screen) {
-    if (!m_captionDragging) {
-        if (std::abs(screen.x - m_captionPress.x) < GetSystemMetrics(SM_CXDRAG) &&
-            std::abs(screen.y - m_captionPress.y) < GetSystemMetrics(SM_CYDRAG))
-            return;
-        // A maximised window stays where it is.
-        if (IsZoomed(hwnd())) return;
-        m_captionDragging = true;
-    }
+    const layout::Size threshold{GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)};
+    if (m_title.move({screen.x, screen.y}, threshold, IsZoomed(hwnd())) == TitleDrag::None) return;
     // The window follows the pointer itself: a move handed to the window manager can
     // start after the button is already up, and then waits for a click of its own.
-    SetWindowPos(hwnd(), nullptr, screen.x - m_dragOffset.x, screen.y - m_dragOffset.y, 0, 0,
+    const Point corner = m_title.windowCornerFor({screen.x, screen.y});
+    SetWindowPos(hwnd(), nullptr, corner.x, corner.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -4,6 +4,7 @@
 // resized from its edges, moved by its caption and maximised by a double-click there; a
 // click on the icon opens the window menu, a double-click closes the window, and the
 // right button on the title bar opens the window's context menu.
+#include "ui/title_gestures.h"
 #include "ui/win32/buttons.h"
 #include "ui/win32/control.h"
 #include "ui/win32/panels.h"
@@ -66,10 +67,7 @@ private:
     COLORREF m_captionColor = skin::color(ui::palette::kCaption);
     ScopedIcon m_bigIcon;
     ScopedIcon m_smallIcon;
-    bool m_captionPressed = false;
-    bool m_captionDragging = false;
-    POINT m_captionPress{};
-    POINT m_dragOffset{}; // from the window's corner to the pointer
+    TitleGestures m_title; // what a press, move or double-click on the title bar means
 };
 
 } // namespace pellmora::ui::win32

@@ -8,7 +8,7 @@
 
 namespace pellmora::ui::win32 {
 
-void TFTamrix::FormCreate() { m_controller->FormCreate(); }
+void TFTamrix::FormCreate() { m_controller->startUp(); }
 
 void TFTamrix::ApplicationEvents1Exception(const std::exception& error) {
     StatusBar1.setStatusText(visibleDisplayText(error.what()));
@@ -50,6 +50,7 @@ void TFTamrix::setStatusText(std::string_view text) {
 }
 
 std::string TFTamrix::maskEditText() { return platform::win32::toUtf8(eFileType.text()); }
+void TFTamrix::setMaskEditText(std::string_view text) { eFileType.setText(displayText(text)); }
 
 CheckList& TFTamrix::listBox(List list) {
     switch (list) {
@@ -87,7 +88,18 @@ std::vector<std::string> TFTamrix::scriptLines() {
     return lines;
 }
 
-bool TFTamrix::startLockTimer() { return SetTimer(hwnd(), kTimer1, kLockMs, nullptr) != 0; }
+void TFTamrix::setScriptLines(const std::vector<std::string>& lines) {
+    std::wstring script;
+    for (const std::string& line : lines) {
+        if (!script.empty()) script += L"\r\n";
+        script += displayText(line);
+    }
+    MBat.setText(script);
+}
+
+bool TFTamrix::startLockTimer(std::chrono::milliseconds duration) {
+    return SetTimer(hwnd(), kTimer1, static_cast<UINT>(duration.count()), nullptr) != 0;
+}
 
 void TFTamrix::stopLockTimer() { KillTimer(hwnd(), kTimer1); }
 

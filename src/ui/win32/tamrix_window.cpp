@@ -1,12 +1,13 @@
 #include "ui/win32/tamrix_window.h"
 
 #include "platform/system.h"
-#include "removal/cleanup_script.h"
 #include "ui/win32/display_text.h"
 #include "ui/window_layout.h"
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace pellmora::ui::win32 {
@@ -29,8 +30,6 @@ enum CommandId : int {
     kN2,
     kN3,
 };
-constexpr wchar_t kMaskEditAtStart[] = L"*.tmp,*.~*";
-constexpr wchar_t kDesignCaption[] = L"Pellmora 2.4";
 // The window's own text, which the task bar and the window switcher show: the application's
 // title. The caption, which changes with the language, is drawn in the skinned title bar.
 constexpr wchar_t kApplicationTitle[] = L"Tamrix";
@@ -56,10 +55,10 @@ TFTamrix::TFTamrix(Options options)
                                                       platform::executablePath());
     setErrorDisplay([this](const std::exception& error) { ApplicationEvents1Exception(error); });
     createFrame(toRect(layout::kWindow), kApplicationTitle);
-    SkinFrame::setCaption(kDesignCaption);
     createFonts();
     createComponents();
     relayoutFrame();
+    m_controller->showStartTexts();
     FormCreate();
 }
 
@@ -126,17 +125,6 @@ void TFTamrix::createCommandBar() {
     suiButton4.create(bar, kSearchAll, at(BarControl::suiButton4));
     suiButton5.create(bar, kDelete, at(BarControl::suiButton5));
     suiButton6.create(bar, kClearSystem, at(BarControl::suiButton6));
-    const std::pair<SkinButton*, const wchar_t*> captions[] = {
-        {&suiButton1, L"全部清除"}, {&suiButton2, L"搜索"}, {&suiButton3, L"停止"},
-        {&suiButton4, L"全盘搜索"}, {&suiButton5, L"删除"}, {&suiButton6, L"清除系统垃圾"}};
-    for (const auto& [button, caption] : captions) button->setText(caption);
-    eFileType.setText(kMaskEditAtStart);
-    std::wstring script;
-    for (std::string_view line : removal::cleanupScriptLines(removal::nativeScriptPlatform())) {
-        if (!script.empty()) script += L"\r\n";
-        script += displayText(line);
-    }
-    MBat.setText(script);
 }
 
 void TFTamrix::createListsAndPane() {
@@ -155,8 +143,8 @@ void TFTamrix::createPageControl() {
     cbFileTypeList.create(suiTabSheet2.hwnd(), true);
     m_maskBar.create(suiTabSheet2.hwnd());
     cbFileTypeList.setScrollBar(m_maskBar);
-    suiPageControl1.addPage(suiTabSheet1, L"目录");
-    suiPageControl1.addPage(suiTabSheet2, L"垃圾文件类型");
+    suiPageControl1.addPage(suiTabSheet1, {});
+    suiPageControl1.addPage(suiTabSheet2, {});
     suiTabSheet1.onResize = [this](int w, int h) { DirectoryListBox1.setBounds(0, 0, w, h); };
     suiTabSheet2.onResize = [this](int w, int h) { cbFileTypeList.place({0, 0, w, h}); };
 }
@@ -192,11 +180,7 @@ void TFTamrix::setDesignFonts() {
 }
 
 void TFTamrix::createLanguageMenu() {
-    PopupMenu1.reset(CreatePopupMenu());
-    AppendMenuW(PopupMenu1.get(), MF_STRING, kN1, L"中文");
-    AppendMenuW(PopupMenu1.get(), MF_STRING, kEnglish1, L"English");
-    AppendMenuW(PopupMenu1.get(), MF_STRING, kN2, L"繁體");
-    AppendMenuW(PopupMenu1.get(), MF_STRING, kN3, L"日本語");
+    PopupMenu1.reset(CreatePopupMenu()); // the controller gives its items (setLanguageMenu)
 }
 
 void TFTamrix::connectHandlers() {
@@ -247,6 +231,13 @@ void TFTamrix::showLanguageMenu(LPARAM screenPoint) {
     }
     TrackPopupMenu(PopupMenu1.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0,
                    hwnd(), nullptr);
+}
+
+void TFTamrix::setLanguageMenu(const std::vector<std::string>& captions) {
+    const int ids[] = {kN1, kEnglish1, kN2, kN3};
+    while (GetMenuItemCount(PopupMenu1.get()) > 0) DeleteMenu(PopupMenu1.get(), 0, MF_BYPOSITION);
+    for (std::size_t i = 0; i < captions.size() && i < std::size(ids); ++i)
+        AppendMenuW(PopupMenu1.get(), MF_STRING, ids[i], displayText(captions[i]).c_str());
 }
 
 void TFTamrix::onCommand(int id) {

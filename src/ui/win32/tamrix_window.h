@@ -1,9 +1,11 @@
 #pragma once
 // The main window on the Win32 API: the form's components in the skin frame, wired to the
 // window controller, which holds the behaviour; this window is the controller's view.
+#include "lang/language.h"
 #include "ui/found_list.h"
 #include "ui/tamrix_controller.h"
 #include "ui/tamrix_view.h"
+#include "ui/title_gestures.h"
 #include "ui/win32/buttons.h"
 #include "ui/win32/check_list.h"
 #include "ui/win32/control.h"
@@ -64,19 +66,19 @@ public:
     // Handlers, as the window description binds them.
     void FormCreate();
     void ApplicationEvents1Exception(const std::exception& error);
-    void suiButton2Click() { m_controller->suiButton2Click(); }
-    void suiButton3Click() { m_controller->suiButton3Click(); }
-    void suiButton4Click() { m_controller->suiButton4Click(); }
-    void DriveComboBox1Change() { m_controller->DriveComboBox1Change(); }
-    void suiButton5Click() { m_controller->suiButton5Click(); }
-    void suiButton1Click() { m_controller->suiButton1Click(); }
-    void suiButton6Click() { m_controller->suiButton6Click(); }
-    void Timer1Timer() { m_controller->Timer1Timer(); }
-    void N1Click() { m_controller->N1Click(); }
-    void English1Click() { m_controller->English1Click(); }
-    void N2Click() { m_controller->N2Click(); }
-    void N3Click() { m_controller->N3Click(); }
-    void WebBrowser2DocumentComplete() { m_controller->WebBrowser2DocumentComplete(); }
+    void suiButton2Click() { m_controller->search(); }
+    void suiButton3Click() { m_controller->stop(); }
+    void suiButton4Click() { m_controller->searchAll(); }
+    void DriveComboBox1Change() { m_controller->changeDrive(); }
+    void suiButton5Click() { m_controller->deleteChecked(); }
+    void suiButton1Click() { m_controller->deleteAll(); }
+    void suiButton6Click() { m_controller->clearSystem(); }
+    void Timer1Timer() { m_controller->unlockClearSystem(); }
+    void N1Click() { m_controller->chooseLanguage(lang::kSimplifiedChinese); }
+    void English1Click() { m_controller->chooseLanguage(lang::kEnglish); }
+    void N2Click() { m_controller->chooseLanguage(lang::kTraditionalChinese); }
+    void N3Click() { m_controller->chooseLanguage(lang::kJapanese); }
+    void WebBrowser2DocumentComplete() { m_controller->pageLoaded(); }
 
     // The page control's width as the splitter leaves it.
     int pageWidth() const { return m_pageWidth; }
@@ -120,13 +122,16 @@ private:
     void setEnabled(pellmora::ui::Control control, bool enabled) override;
     void setStatusText(std::string_view text) override;
     std::string maskEditText() override;
+    void setMaskEditText(std::string_view text) override;
+    void setLanguageMenu(const std::vector<std::string>& captions) override;
     void listChanged(List list) override;
     void listAppended(List list) override;
     std::string currentFolder() override;
     std::vector<std::string> volumeRoots() override;
     void showSelectedDrive() override;
     std::vector<std::string> scriptLines() override;
-    bool startLockTimer() override;
+    void setScriptLines(const std::vector<std::string>& lines) override;
+    bool startLockTimer(std::chrono::milliseconds duration) override;
     void stopLockTimer() override;
     void navigate(std::string_view url) override;
     bool browserBusy() override;
@@ -138,7 +143,6 @@ private:
     void closeWindow() override;
 
     static constexpr UINT_PTR kTimer1 = 1; // Timer1: the Clear system lock
-    static constexpr UINT kLockMs = 120000;
 
     Options m_options;
     std::unique_ptr<TamrixController> m_controller;
