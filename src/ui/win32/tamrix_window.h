@@ -113,9 +113,8 @@ private:
     std::string maskEditText() override;
     void listChanged(List list) override;
     void listAppended(List list) override;
-    std::string currentFolder() override;
-    std::vector<std::string> volumeRoots() override;
-    void showSelectedDrive() override;
+    void folderChanged() override;
+    std::optional<std::size_t> selectedDrive() override;
     std::vector<std::string> scriptLines() override;
     bool startLockTimer() override;
     void stopLockTimer() override;
