@@ -51,6 +51,7 @@ std::string ReadRegString(const std::string& name, const std::string& key) {
 void WriteRegString(const std::string& name, const std::string& value, const std::string& key) {
     auto opened = RegistryKey::openForWrite(fromRoot(key));
     if (!opened) return;
+    // The registry's own words, which name the value and not the system's reason.
     if (!opened->set(name, {platform::kRegSz, value + '\0'}))
         throw registryError("Failed to set data", name);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What a command-line program needs of the system beyond files: the terminal it draws a
 // progress line on, and a folder's full path as typed on its command line.
+#include "platform/result.h"
+
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,11 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 void setBinaryOutput(std::FILE* stream);
 
 // path as a full path with every "." and ".." resolved (Linux: and every symbolic link),
-// or nothing, with errno set, where it can't be reached.
-std::optional<std::string> fullPath(const std::string& path);
+// or the reason it can't be reached.
+Result<std::string> fullPath(const std::string& path);
 
-// Whether path names a folder (a link to one counts). False with errno set where it can't
-// be reached, and with errno 0 where it is something else.
-bool isFolder(const std::string& path);
+// Whether path names a folder (a link to one counts): false where it names something else,
+// the reason where it can't be reached.
+Result<bool> isFolder(const std::string& path);
 
 } // namespace pellmora::platform

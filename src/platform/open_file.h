@@ -1,12 +1,13 @@
 #pragma once
-// Opening a file by the path as the program holds it: its bytes on Linux, UTF-8 on
+// Reading a file by the path as the program holds it: its bytes on Linux, UTF-8 on
 // Windows, where the C library's fopen would read it in the ANSI code page instead.
-#include <cstdio>
+#include "platform/result.h"
+
 #include <string>
 
 namespace pellmora::platform {
 
-// fopen's modes and results, errno included.
-std::FILE* openFile(const std::string& path, const char* mode);
+// The file's whole content, or the reason it can't be opened or read.
+Result<std::string> readFile(const std::string& path);
 
 } // namespace pellmora::platform

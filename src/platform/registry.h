@@ -1,6 +1,8 @@
 #pragma once
 // The settings hive: keys of typed values under the machine-wide root, key and value
 // names compared without regard to case. Each handle lives for one operation.
+#include "platform/result.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,10 +36,10 @@ public:
 
     // Nothing when the value doesn't exist.
     std::optional<RegValue> query(const std::string& name) const;
-    // False when the value can't be stored. A write the store gives up on its own (another
-    // process holds its lock too long) counts as done: it is noted for the user instead
-    // (store_notes.h), so that the start-up goes on.
-    bool set(const std::string& name, const RegValue& value);
+    // The reason when the value can't be stored. A write the store gives up on its own
+    // (another process holds its lock too long) counts as done: it is noted for the user
+    // instead (store_notes.h), so that the start-up goes on.
+    Status set(const std::string& name, const RegValue& value);
 
     RegistryKey(RegistryKey&&) noexcept;
     RegistryKey& operator=(RegistryKey&&) noexcept;

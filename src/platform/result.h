@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of a platform call: its value, or the system's reason for failing (errno on
-// POSIX, the Win32 error code on Windows), so a caller can say why and not only that.
+// POSIX, the Win32 error code on Windows), so a caller can say why and not only that. Both
+// are [[nodiscard]]: an outcome nobody looks at is a failure nobody hears of.
 #include <string>
 #include <utility>
 #include <variant>
@@ -25,7 +26,7 @@ struct SystemError {
 // The error of the system call that just failed on this thread; its code is never 0.
 SystemError lastSystemError();
 
-template <class T> class Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(SystemError error) : m_state(std::in_place_index<1>, error) {}
@@ -43,7 +44,7 @@ private:
 };
 
 // Success, or the reason it failed.
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(SystemError error) : m_error(error), m_failed(true) {}

@@ -1,6 +1,8 @@
 #pragma once
 // Small process-wide services: the executable's path, the current directory and the
 // system's default language.
+#include "platform/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace pellmora::platform {
 std::string executablePath();
 
 // The process's current directory; the folder picker keeps it on its folder.
-bool setCurrentDirectory(const std::string& path);
+Status setCurrentDirectory(const std::string& path);
 std::string currentDirectory();
 
 // The system's default language identifier (low 10 bits primary language, high 6 bits

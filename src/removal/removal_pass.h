@@ -16,7 +16,7 @@ public:
     // The entries the pass works on: the found list as it stood when the pass started. A
     // host whose found list can change during a dispatch keeps these as they were.
     virtual std::size_t foundCount() = 0;
-    // Both throw when index lies past the end.
+    // Both throw std::out_of_range when index lies past the end: the pass passes it over.
     virtual std::string foundText(std::size_t index) = 0;
     virtual bool foundChecked(std::size_t index) = 0;
     // What the entry's file was when it was listed: only that object is removed. Unrecorded

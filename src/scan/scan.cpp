@@ -30,12 +30,12 @@ namespace {
 // A folder as the window's folder picker holds it once it has moved there: absolute,
 // with no link left in it. Empty (and a message on err) when it can't be reached.
 std::string resolveFolder(const std::string& folder, std::FILE* err) {
-    const std::optional<std::string> resolved = platform::fullPath(folder);
-    if (resolved && platform::isFolder(*resolved)) return *resolved;
-    if (resolved && errno == 0)
-        std::fprintf(err, "pellmora-scan: %s: not a folder\n", folder.c_str());
-    else
-        std::fprintf(err, "pellmora-scan: %s: %s\n", folder.c_str(), std::strerror(errno));
+    const platform::Result<std::string> resolved = platform::fullPath(folder);
+    const platform::Result<bool> isFolder =
+        resolved ? platform::isFolder(*resolved) : platform::Result<bool>(resolved.error());
+    if (isFolder && *isFolder) return *resolved;
+    const std::string reason = isFolder ? "not a folder" : isFolder.error().message();
+    std::fprintf(err, "pellmora-scan: %s: %s\n", folder.c_str(), reason.c_str());
     return {};
 }
 
@@ -139,22 +139,13 @@ platform::Status writeManifest(platform::ScriptFile& file, const std::string& re
 std::optional<std::vector<std::string>> readExcludes(const ScanOptions& options, std::FILE* err) {
     std::vector<std::string> patterns = options.excludes;
     for (const std::string& file : options.excludeFiles) {
-        std::FILE* in = platform::openFile(file, "rb");
-        std::string text;
-        char buffer[4096];
-        while (in && !std::ferror(in)) {
-            const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-            if (n == 0) break;
-            text.append(buffer, n);
-        }
-        const bool read = in && !std::ferror(in);
-        const int reason = in ? EIO : errno;
-        if (in) std::fclose(in);
-        if (!read) {
-            std::fprintf(err, "pellmora-scan: %s: %s\n", file.c_str(), std::strerror(reason));
+        const platform::Result<std::string> text = platform::readFile(file);
+        if (!text) {
+            std::fprintf(err, "pellmora-scan: %s: %s\n", file.c_str(),
+                         text.error().message().c_str());
             return std::nullopt;
         }
-        for (std::string pattern : search::SplitString(text, '\n')) {
+        for (std::string pattern : search::SplitString(*text, '\n')) {
             if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
             if (!pattern.empty() && pattern.front() != '#') patterns.push_back(std::move(pattern));
         }

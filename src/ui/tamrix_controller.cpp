@@ -31,8 +31,9 @@ namespace {
 constexpr std::chrono::microseconds kSystemPollInterval{1000};
 } // namespace
 
-TamrixController::TamrixController(TamrixView& view, std::string executablePath)
-    : m_view(view), m_executablePath(std::move(executablePath)) {
+TamrixController::TamrixController(TamrixView& view, std::string executablePath,
+                                   FolderSystem& folders)
+    : m_view(view), m_folderPicker(folders), m_executablePath(std::move(executablePath)) {
     list(List::Found).append({}); // one empty, unchecked entry at start
     for (std::string_view mask : search::kBuiltinMasks) list(List::Masks).append(mask);
 }
@@ -122,7 +123,7 @@ void TamrixController::startSearch() {
 void TamrixController::search() {
     runHandler([this] {
         startSearch();
-        search::WalkFolder(*this, m_view.currentFolder());
+        search::WalkFolder(*this, m_folderPicker.folder());
         m_view.listChanged(List::Found);
     });
 }
@@ -134,13 +135,17 @@ void TamrixController::stop() {
 void TamrixController::searchAll() {
     runHandler([this] {
         startSearch();
-        search::WalkVolumes(*this, m_view.volumeRoots());
+        search::WalkVolumes(*this, m_folderPicker.driveRoots());
         m_view.listChanged(List::Found);
     });
 }
 
 void TamrixController::changeDrive() {
-    runHandler([this] { m_view.showSelectedDrive(); });
+    runHandler([this] {
+        const std::optional<std::size_t> drive = m_view.selectedDrive();
+        const std::string root = drive ? m_folderPicker.driveRoot(*drive) : std::string();
+        showFolderChange(root, m_folderPicker.changeDrive(drive));
+    });
 }
 
 // A removal pass removes only what was listed when its button was clicked: it works on the
@@ -204,6 +209,19 @@ void TamrixController::pageLoaded() {
         if (m_view.browserBusy()) return;
         m_view.setPageScroll(false);
     });
+}
+
+// --- The drive and folder pickers -------------------------------------------------------
+
+void TamrixController::openFolder(std::string path) {
+    runHandler([this, &path] { showFolderChange(path, m_folderPicker.changeFolder(path)); });
+}
+
+// The window shows the picker as it is now, also after a change that failed: the failed
+// folder's rows are read again. The failure itself is an error that escapes the handler.
+void TamrixController::showFolderChange(const std::string& path, const platform::Status& moved) {
+    m_view.folderChanged();
+    if (!moved) throw std::runtime_error(folderChangeError(path, moved.error()));
 }
 
 // --- Languages -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // calls its handlers; it drives the window only through that view.
 #include "removal/removal_pass.h"
 #include "search/search_host.h"
+#include "ui/folder_picker.h"
 #include "ui/found_list.h"
 #include "ui/tamrix_view.h"
 
@@ -25,7 +26,9 @@ class TamrixController final : public search::SearchHost, public removal::Remova
 public:
     using Clock = std::chrono::steady_clock::time_point (*)();
 
-    TamrixController(TamrixView& view, std::string executablePath);
+    // The pickers start on the process's current directory, with the drives of `folders`.
+    TamrixController(TamrixView& view, std::string executablePath,
+                     FolderSystem& folders = systemFolders());
 
     // The program's own path: the cleanup script is written beside it.
     const std::string& executablePath() const { return m_executablePath; }
@@ -34,6 +37,13 @@ public:
     // shows them, and writes the user's ticks into them.
     FoundList& list(List which);
     const FoundList& list(List which) const;
+
+    // --- The drive and folder pickers ---
+    // What the pickers show: the window shows it, the controller changes it.
+    const FolderPicker& folderPicker() const { return m_folderPicker; }
+    // A folder opened in the folder picker: the picker moves there. A folder that can't be
+    // entered goes to the error display; the picker stays.
+    void openFolder(std::string path);
 
     // Tests step the dispatch throttle's clock.
     void setClock(Clock now) { m_now = now; }
@@ -113,7 +123,10 @@ private:
     void ApplyLanguage();
     void readStartLanguage();
 
+    void showFolderChange(const std::string& path, const platform::Status& moved);
+
     TamrixView& m_view;
+    FolderPicker m_folderPicker;
     std::array<FoundList, 3> m_lists; // indexed by List
     std::optional<ReadEntry> m_lastRead;
     std::optional<Removal> m_removal; // while a removal pass runs

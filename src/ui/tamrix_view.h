@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,11 @@ public:
     virtual void listChanged(List list) = 0;
     virtual void listAppended(List list) = 0;
 
-    // The folder picker's folder, every volume's root, and a change of drive.
-    virtual std::string currentFolder() = 0;
-    virtual std::vector<std::string> volumeRoots() = 0;
-    virtual void showSelectedDrive() = 0;
+    // The drive and folder pickers show the controller's model (TamrixController::folderPicker).
+    // folderChanged: show its rows and its drive as they are now.
+    virtual void folderChanged() = 0;
+    // The drive picker's selected item; none when it shows none.
+    virtual std::optional<std::size_t> selectedDrive() = 0;
     // The cleanup script's lines as the script page shows them.
     virtual std::vector<std::string> scriptLines() = 0;
     virtual void setScriptLines(const std::vector<std::string>& lines) = 0;

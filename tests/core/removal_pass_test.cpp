@@ -19,11 +19,13 @@ using test::FakeRemovalHost;
 class FakeRemover final : public FileRemover {
 public:
     enum Outcome { Deleted, Recycled, Fails };
-    std::map<std::string, Outcome> outcomes; // missing paths fail both
+    std::map<std::string, Outcome> outcomes;             // missing paths fail both
+    std::map<std::string, std::function<void()>> faults; // thrown by the delete of a path
     std::vector<std::string> calls;
 
     bool deleteFile(const std::string& path) override {
         calls.push_back("delete " + path);
+        if (const auto fault = faults.find(path); fault != faults.end()) fault->second();
         return outcome(path) == Deleted;
     }
     bool recycleFile(const std::string& path) override {
@@ -177,6 +179,30 @@ TEST_F(RemovalPass, IndexesPastTheShrunkListAreSkippedQuietly) {
     EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete /1", "recycle /1"}));
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "events"), 3);
     EXPECT_EQ(host.found, (std::vector<Entry>{{"/1"}}));
+}
+
+// Only an entry the host no longer holds is passed over: anything else thrown during a
+// step is a fault, which ends the pass and goes on to the window's error display, also an
+// out_of_range that does not come from reading the entry.
+TEST_F(RemovalPass, AFaultThrownDuringAStepEndsThePass) {
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+    } cases[] = {
+        {"a logic error", [] { throw std::logic_error("bug"); }},
+        {"an index past a list of the remover's own", [] { throw std::out_of_range("bug"); }},
+        {"a system error", [] { throw std::runtime_error("I/O"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRemovalHost host;
+        host.found = {{"/1", true}, {"/bug", true}, {"/3", true}};
+        FakeRemover remover;
+        remover.outcomes = {{"/1", FakeRemover::Deleted}, {"/3", FakeRemover::Deleted}};
+        remover.faults["/bug"] = c.fault;
+        EXPECT_ANY_THROW(RemoveFiles(host, RemovalMode::Checked, remover));
+        EXPECT_EQ(remover.calls, (std::vector<std::string>{"delete /1", "delete /bug"}));
+    }
 }
 
 TEST_F(RemovalPass, StatusWordsFollowALanguageSwitchMidPass) {

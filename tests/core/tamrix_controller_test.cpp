@@ -2,6 +2,7 @@
 // enables, starts and asks for, with no toolkit in the way.
 #include "ui/tamrix_controller.h"
 
+#include "core/fake_folders.h"
 #include "core/scratch_desktop.h"
 #include "core/scratch_store.h"
 #include "core/test_tree.h"
@@ -65,8 +66,7 @@ public:
     std::string maskText = "*.tmp";
     std::vector<std::string> languageMenu;
     std::map<List, std::size_t> appends; // listAppended calls, not logged: one per entry
-    std::string folder;
-    std::vector<std::string> roots;
+    std::optional<std::size_t> drive;    // the drive picker's selected item
     std::vector<std::string> script{"line one", "line two"};
     bool timerAvailable = true;
     bool timerRunning = false;
@@ -95,9 +95,8 @@ public:
         log.push_back(std::string("listChanged ") + names[static_cast<int>(list)]);
     }
     void listAppended(List list) override { ++appends[list]; }
-    std::string currentFolder() override { return folder; }
-    std::vector<std::string> volumeRoots() override { return roots; }
-    void showSelectedDrive() override { log.push_back("showSelectedDrive"); }
+    void folderChanged() override { log.push_back("folderChanged"); }
+    std::optional<std::size_t> selectedDrive() override { return drive; }
     std::vector<std::string> scriptLines() override { return script; }
     void setScriptLines(const std::vector<std::string>& lines) override { script = lines; }
     bool startLockTimer(std::chrono::milliseconds duration) override {
@@ -138,7 +137,7 @@ public:
 class TamrixControllerTest : public ::testing::Test {
 protected:
     TamrixControllerTest() {
-        tree.make({"program/"});
+        tree.make({"program/", "drive/"});
         m_savedLauncher = removal::scriptLauncher();
         removal::scriptLauncher() = [this](const platform::ScriptFile& script) {
             launched.push_back(script.path());
@@ -164,7 +163,13 @@ protected:
     test::ScratchDesktop desktop;
     test::TempTree tree;
     FakeView view;
-    TamrixController controller{view, tree.path("program/pellmora")};
+    // One drive, whose root is the folder "drive" of the tree: Search all walks it.
+    test::FakeFolders folders = [this] {
+        test::FakeFolders made;
+        made.drives = {test::driveAt(tree.path("drive"))};
+        return made;
+    }();
+    TamrixController controller{view, tree.path("program/pellmora"), folders};
     std::vector<std::string> launched;
 
 private:
@@ -303,7 +308,7 @@ TEST_F(TamrixControllerTest, ClearSystemWithoutATimerSaysSoAndWritesNothing) {
 
 TEST_F(TamrixControllerTest, SearchListsWhatTheFolderHoldsAndStopClearsNothing) {
     tree.make({"a.tmp", "b.txt", "sub/c.tmp"});
-    view.folder = tree.root();
+    controller.openFolder(tree.root());
     fill(controller.list(List::Found), {{"old entry", true}});
     StopRequested = true;
     controller.search();
@@ -334,7 +339,7 @@ TEST_F(TamrixControllerTest, DeleteAllRemovesEveryFoundFileAndDisablesItselfMean
 // over a listed one in between stays, and stays listed.
 TEST_F(TamrixControllerTest, DeleteAllLeavesAFileSavedOverAListedOne) {
     tree.make({"a.tmp", "sub/b.tmp"});
-    view.folder = tree.root();
+    controller.openFolder(tree.root());
     controller.search();
     ASSERT_EQ(controller.list(List::Found).size(), 2u);
     tree.makeFile("a.new", "new");
@@ -385,13 +390,53 @@ TEST_F(TamrixControllerTest, TheProductPageLosesItsScrollBarsOnceNoLongerBusy) {
     view.busy = false;
     controller.pageLoaded();
     EXPECT_TRUE(view.logged("scroll off"));
-    controller.changeDrive();
-    EXPECT_EQ(view.log.back(), "showSelectedDrive");
+}
+
+// A folder opened in the folder picker, or a drive picked, moves the picker's model and the
+// window shows it; one that can't be entered leaves the folder and says why in the
+// window's error display, the status line untouched otherwise.
+TEST_F(TamrixControllerTest, APickerChangeMovesTheModelOrShowsWhyItCant) {
+    const std::string drive = tree.path("drive");
+    const std::string other = tree.path("other");
+    const struct {
+        const char* what;
+        std::optional<std::size_t> pickedDrive; // none: a folder opened instead
+        std::string refused;
+        std::string folder; // afterwards
+        std::string error;  // the error display's text; empty for none
+    } cases[] = {
+        {"a folder opened", std::nullopt, "", other, ""},
+        {"a folder that can't be entered", std::nullopt, other, "/start",
+         folderChangeError(other, platform::SystemError{EACCES})},
+        {"a drive picked", 0, "", drive, ""},
+        {"a drive that can't be entered", 0, drive, "/start",
+         folderChangeError(drive, platform::SystemError{EACCES})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFolders system;
+        system.drives = {test::driveAt(drive)};
+        if (!c.refused.empty()) system.refused[c.refused] = EACCES;
+        FakeView window;
+        TamrixController picking(window, tree.path("program/pellmora"), system);
+        window.drive = c.pickedDrive;
+        if (c.pickedDrive)
+            picking.changeDrive();
+        else
+            picking.openFolder(other);
+        EXPECT_EQ(picking.folderPicker().folder(), c.folder);
+        std::vector<std::string> log = {"folderChanged"};
+        if (!c.error.empty()) log.push_back("error " + c.error);
+        EXPECT_EQ(window.log, log);
+        // The drive picker shows the drive picked, whether or not the folder could follow.
+        EXPECT_EQ(picking.folderPicker().shownDrive(),
+                  c.pickedDrive ? c.pickedDrive : std::optional<std::size_t>());
+    }
 }
 
 TEST_F(TamrixControllerTest, ACloseDuringACommandWaitsForTheOutermostHandler) {
     tree.make({"a.tmp"});
-    view.folder = tree.root();
+    controller.openFolder(tree.root());
     bool closedInside = false;
     view.onPoll = [&] {
         view.onPoll = nullptr;
@@ -434,8 +479,7 @@ TEST_F(TamrixControllerTest, TheSystemIsPolledAtMostOnceAMillisecond) {
 
 TEST_F(TamrixControllerTest, ASearchLetsTheWindowShowTheClearedListBeforeListingAFolder) {
     tree.make({"a.tmp"});
-    view.folder = tree.root();
-    view.roots = {tree.root()};
+    controller.openFolder(tree.root());
     controller.setClock(&fakeNow);
     for (auto click : {&TamrixController::search, &TamrixController::searchAll}) {
         g_fakeNow += std::chrono::hours(1);
@@ -482,18 +526,19 @@ TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
     controller.setClock(&steppingNow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The second search's folder B is the drive's root: Search all walks it too. The pass
+        // removes none of its files, so each case finds them there.
         test::TempTree scratch;
-        scratch.make(
-            {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp", "B/report.tmp", "B/draft.tmp"});
-        view.folder = scratch.path("A");
+        scratch.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"});
+        tree.make({"drive/report.tmp", "drive/draft.tmp"});
+        controller.openFolder(scratch.path("A"));
         controller.search();
         FoundList& found = controller.list(List::Found);
         ASSERT_EQ(found.size(), 4u);
         tickAll(found);
-        view.roots = {scratch.path("B")};
         view.onPoll = [&] {
             view.onPoll = nullptr;
-            view.folder = scratch.path("B");
+            controller.openFolder(tree.path("drive"));
             (controller.*c.search)();
             tickAll(found);
         };
@@ -501,8 +546,8 @@ TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
         EXPECT_FALSE(view.onPoll) << "the pass took no input";
         for (const char* name : {"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"})
             EXPECT_FALSE(std::filesystem::exists(scratch.path(name))) << name;
-        const std::vector<std::string> b = {scratch.path("B/draft.tmp"),
-                                            scratch.path("B/report.tmp")};
+        const std::vector<std::string> b = {tree.path("drive/draft.tmp"),
+                                            tree.path("drive/report.tmp")};
         for (const std::string& path : b) EXPECT_TRUE(std::filesystem::exists(path)) << path;
         EXPECT_EQ(sortedTexts(found), b);
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(found.checked(i));
@@ -517,7 +562,7 @@ TEST_F(TamrixControllerTest, ASearchDuringARemovalPassLosesNoneOfItsFiles) {
 TEST_F(TamrixControllerTest, AfterSearchesDuringAPassTheListLosesWhatThePassRemovedSince) {
     controller.setClock(&steppingNow);
     tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/a4.tmp"});
-    view.folder = tree.path("A");
+    controller.openFolder(tree.path("A"));
     controller.search();
     FoundList& found = controller.list(List::Found);
     ASSERT_EQ(found.size(), 4u);
@@ -552,7 +597,7 @@ TEST_F(TamrixControllerTest, AfterSearchesDuringAPassTheListLosesWhatThePassRemo
 TEST_F(TamrixControllerTest, DeleteAllDuringASearchRemovesOnlyWhatWasListedAtTheClick) {
     controller.setClock(&steppingNow);
     tree.make({"A/a1.tmp", "A/a2.tmp", "A/a3.tmp", "A/sub/b1.tmp", "A/sub/b2.tmp"});
-    view.folder = tree.path("A");
+    controller.openFolder(tree.path("A"));
     FoundList& found = controller.list(List::Found);
     std::vector<std::string> listedAtClick;
     view.onPoll = [&] {

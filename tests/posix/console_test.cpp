@@ -1,7 +1,12 @@
 #include "platform/console.h"
 
+#include "core/test_tree.h"
+#include "platform/open_file.h"
+#include "platform/system.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -35,6 +40,40 @@ TEST(IsTerminal, OnlyATerminalIsOne) {
     EXPECT_FALSE(isTerminal(null.get()));
     const File file(std::tmpfile());
     EXPECT_FALSE(isTerminal(file.get()));
+}
+
+// Each port call that fails says why with the system's own code, and a question it can
+// answer (is this a folder?) is no failure.
+TEST(PortErrors, CarryTheSystemsReason) {
+    test::TempTree tree;
+    tree.make({"folder/", "file.txt"});
+    const std::string missing = tree.path("missing");
+    const std::string file = tree.path("file.txt");
+    const std::string before = currentDirectory();
+    const struct {
+        const char* what;
+        SystemError error;
+        int code; // the system's
+    } cases[] = {
+        {"fullPath of a missing path", fullPath(missing).error(), ENOENT},
+        {"isFolder of a missing path", isFolder(missing).error(), ENOENT},
+        {"readFile of a missing file", readFile(missing).error(), ENOENT},
+        {"readFile of a folder", readFile(tree.path("folder")).error(), EISDIR},
+        {"setCurrentDirectory to a missing folder", setCurrentDirectory(missing).error(), ENOENT},
+        {"setCurrentDirectory to a file", setCurrentDirectory(file).error(), ENOTDIR},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.error.code, c.code) << c.what;
+    EXPECT_EQ(currentDirectory(), before);
+    // Questions answered, not failures.
+    const Result<bool> ofFile = isFolder(file);
+    ASSERT_TRUE(ofFile);
+    EXPECT_FALSE(*ofFile);
+    const Result<bool> ofFolder = isFolder(tree.path("folder"));
+    ASSERT_TRUE(ofFolder);
+    EXPECT_TRUE(*ofFolder);
+    const Result<std::string> content = readFile(file);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(*content, "x");
 }
 
 } // namespace

@@ -218,7 +218,8 @@ TEST(FileDeleter, AFolderSwappedForALinkBetweenTwoFilesLeadsNowhereElse) {
     EXPECT_TRUE(deleter.deleteFile(tree.path("real/a.tmp")));
     std::filesystem::rename(tree.path("real"), tree.path("moved"));
     std::filesystem::create_directory_symlink("elsewhere", tree.path("real"));
-    deleter.deleteFile(tree.path("real/b.tmp"));
+    // Whether it removes the moved folder's file or nothing, the link's target stays.
+    static_cast<void>(deleter.deleteFile(tree.path("real/b.tmp")));
     EXPECT_TRUE(present(tree.path("elsewhere/b.tmp")));
     EXPECT_FALSE(FileDeleter().deleteFile(tree.path("real/b.tmp")));
     EXPECT_TRUE(present(tree.path("elsewhere/b.tmp")));

@@ -34,9 +34,13 @@ TEST(FullPath, AFolderEndingInADotOrSpaceKeepsItsName) {
         const auto full = fullPath(tree.path(name));
         ASSERT_TRUE(full) << name;
         EXPECT_EQ(*full, tree.path(name));
-        EXPECT_TRUE(isFolder(*full)) << name;
+        const auto folder = isFolder(*full);
+        ASSERT_TRUE(folder) << name;
+        EXPECT_TRUE(*folder) << name;
     }
-    EXPECT_EQ(fullPath(tree.path("a/./b/../sub.")), tree.path("a/sub."));
+    const auto resolved = fullPath(tree.path("a/./b/../sub."));
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(*resolved, tree.path("a/sub."));
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST(WindowsListing, AReparsePointIsNeverEnteredNorDeletedThrough) {
     const auto folder = Folder::open(linked->parent);
     ASSERT_TRUE(folder);
     FolderEntries entries;
-    folder->read(entries);
+    EXPECT_TRUE(folder->read(entries));
     bool listed = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.name(i) != linked->name) continue;
@@ -145,7 +145,8 @@ TEST(WindowsListing, DriveRootOpensAndListsNoDotEntriesFilesAndFoldersAreNotOpen
     auto root = Folder::open("c:\\");
     ASSERT_TRUE(root);
     FolderEntries entries;
-    root->read(entries);
+    // An entry the root refuses to list ends the read; what came before it is enough.
+    static_cast<void>(root->read(entries));
     ASSERT_GT(entries.size(), 0u);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_NE(entries.name(i), ".");
@@ -172,12 +173,12 @@ TEST(WindowsListing, DriveRootOpensAndListsNoDotEntriesFilesAndFoldersAreNotOpen
     EXPECT_EQ(fileChild.error().code, ERROR_DIRECTORY);
     auto empty = folder->openChild("empty", true);
     ASSERT_TRUE(empty);
-    empty->read(entries);
+    EXPECT_TRUE(empty->read(entries));
     EXPECT_EQ(entries.size(), 0u);
     // A second read lists the folder anew.
-    folder->read(entries);
+    EXPECT_TRUE(folder->read(entries));
     EXPECT_EQ(entries.size(), 2u);
-    folder->read(entries);
+    EXPECT_TRUE(folder->read(entries));
     EXPECT_EQ(entries.size(), 2u);
 }
 

@@ -18,7 +18,9 @@ TEST(CurrentDirectory, FollowsASuccessfulChangeAndStaysOnAFailedOne) {
     const std::string before = currentDirectory();
     ASSERT_TRUE(setCurrentDirectory(tree.path("sub dir")));
     EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
-    EXPECT_FALSE(setCurrentDirectory(tree.path("missing")));
+    const Status missing = setCurrentDirectory(tree.path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().hasReason()); // the system's, never a bare "false"
     EXPECT_EQ(currentDirectory(), tree.path("sub dir"));
     // A folder the ANSI code page can't name (U+76EE U+5F55, U+0443).
     const std::string unicode = tree.path("\xE7\x9B\xAE\xE5\xBD\x95 \xD1\x83");
@@ -28,7 +30,7 @@ TEST(CurrentDirectory, FollowsASuccessfulChangeAndStaysOnAFailedOne) {
     // A drive root is reported with its separator.
     ASSERT_TRUE(setCurrentDirectory("c:\\"));
     EXPECT_EQ(currentDirectory(), "c:\\");
-    setCurrentDirectory(before);
+    EXPECT_TRUE(setCurrentDirectory(before));
 }
 
 TEST(ExecutablePath, NamesThisProgram) {

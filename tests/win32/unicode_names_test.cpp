@@ -106,7 +106,7 @@ TEST(UnicodeNames, EachIsListedAsItsUtf8AndDeletedExactly) {
         EXPECT_FALSE(test::exists(path)) << path;
     }
     FolderEntries left;
-    Folder::open(tree.root())->read(left);
+    EXPECT_TRUE(Folder::open(tree.root())->read(left));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.name(0), "\xE7\x9B\xAE\xE5\xBD\x95");
 }

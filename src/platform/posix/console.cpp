@@ -1,6 +1,5 @@
 #include "platform/console.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/ioctl.h>
@@ -22,16 +21,15 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 void setBinaryOutput(std::FILE*) {}
 
-std::optional<std::string> fullPath(const std::string& path) {
+Result<std::string> fullPath(const std::string& path) {
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    if (!::realpath(path.c_str(), resolved)) return lastSystemError();
     return std::string(resolved);
 }
 
-bool isFolder(const std::string& path) {
+Result<bool> isFolder(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    errno = 0;
+    if (::stat(path.c_str(), &st) != 0) return lastSystemError();
     return S_ISDIR(st.st_mode);
 }
 

@@ -60,10 +60,9 @@ std::vector<Store> storesInWriteOrder() {
 
 // Writes a temporary file beside the hive, syncs it and renames it over the hive, so a
 // reader, or the disk after a crash, holds the old file or the new one, never a part.
-bool replaceFile(const Store& store, std::string_view text, mode_t mode) {
+Status replaceFile(const Store& store, std::string_view text, mode_t mode) {
     return platform::replaceFile(store.file, store.file + std::string(kTempSuffix) + "XXXXXX", text,
-                                 mode, true)
-        .ok();
+                                 mode, true);
 }
 
 // Creates `folder` and any missing folder above it with exactly `mode`.
@@ -183,16 +182,17 @@ std::optional<RegValue> RegistryKey::query(const std::string& name) const {
     return std::nullopt;
 }
 
-bool RegistryKey::set(const std::string& name, const RegValue& value) {
-    if (!m_native->target) return false;
+Status RegistryKey::set(const std::string& name, const RegValue& value) {
+    // A key opened for reading takes no writes, as the registry refuses a read-only handle.
+    if (!m_native->target) return SystemError{EBADF};
     const Store& store = *m_native->target;
     const HiveLock lock(store.file, kHiveLockWait);
     if (lock.state() == HiveLock::State::Busy) {
         // Given up and said, so that a start-up goes on: nothing was written.
         noteStore(UnsavedSetting{lock.file(), static_cast<int>(kHiveLockWait.count())});
-        return true;
+        return {};
     }
-    if (lock.state() != HiveLock::State::Held) return false;
+    if (lock.state() != HiveLock::State::Held) return SystemError{ENOLCK};
     removeStaleTemps(store.file);
     struct stat info {};
     const mode_t mode =
@@ -202,12 +202,13 @@ bool RegistryKey::set(const std::string& name, const RegValue& value) {
     if (loaded.unusable) {
         // A file that is no usable hive is kept under a new name, and a fresh one started.
         auto keptAs = setAside(store.file);
-        if (!keptAs) return false;
+        if (!keptAs) return lastSystemError();
         noteStore(SetAsideStore{store.file, std::move(*keptAs), loaded.unusable->line,
                                 std::move(loaded.unusable->reason)});
         loaded.hive.emplace();
     }
-    if (!loaded.hive) return false; // a file we can't read back is never overwritten
+    // A file we can't read back is never overwritten.
+    if (!loaded.hive) return SystemError{EACCES};
     loaded.hive->set(m_native->path, name, value);
     return replaceFile(store, serializeHive(*loaded.hive), mode);
 }

@@ -13,7 +13,10 @@ std::string executablePath() {
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-bool setCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+Status setCurrentDirectory(const std::string& path) {
+    if (chdir(path.c_str()) != 0) return lastSystemError();
+    return {};
+}
 
 std::string currentDirectory() {
     char buffer[PATH_MAX];

@@ -4,7 +4,6 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
@@ -46,31 +45,18 @@ void setBinaryOutput(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINAR
 
 // Through a long path, which keeps every name as given: a folder "sub." stays "sub.", where
 // the Win32 rules would make it "sub". "." and ".." resolve as those rules resolve them.
-std::optional<std::string> fullPath(const std::string& path) {
+Result<std::string> fullPath(const std::string& path) {
     const auto full = win32::toLongPath(path, win32::DotNames::Resolve);
-    if (!full) {
-        errno = EINVAL;
-        return std::nullopt;
-    }
+    if (!full) return SystemError{ERROR_INVALID_NAME};
     const std::wstring plain = full->win32();
     return win32::toUtf8(plain.empty() ? full->text() : plain);
 }
 
-bool isFolder(const std::string& path) {
+Result<bool> isFolder(const std::string& path) {
     const auto full = win32::toLongPath(path, win32::DotNames::Resolve);
-    if (!full) {
-        errno = EINVAL;
-        return false;
-    }
+    if (!full) return SystemError{ERROR_INVALID_NAME};
     const DWORD attributes = ::GetFileAttributesW(full->text().c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = ::GetLastError();
-        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
-                : error == ERROR_ACCESS_DENIED                                 ? EACCES
-                                                                               : EINVAL;
-        return false;
-    }
-    errno = 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastSystemError();
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

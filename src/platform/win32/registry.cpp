@@ -76,10 +76,13 @@ std::optional<RegValue> RegistryKey::query(const std::string& name) const {
     throw std::runtime_error("Failed to get data for '" + name + "'");
 }
 
-bool RegistryKey::set(const std::string& name, const RegValue& value) {
-    return ::RegSetValueExA(m_native->key, name.c_str(), 0, value.type,
-                            reinterpret_cast<const BYTE*>(value.data.data()),
-                            static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+Status RegistryKey::set(const std::string& name, const RegValue& value) {
+    // The registry calls return their error rather than setting the thread's.
+    const LONG result = ::RegSetValueExA(m_native->key, name.c_str(), 0, value.type,
+                                         reinterpret_cast<const BYTE*>(value.data.data()),
+                                         static_cast<DWORD>(value.data.size()));
+    if (result != ERROR_SUCCESS) return SystemError{static_cast<int>(result)};
+    return {};
 }
 
 RegistryKey::RegistryKey(std::unique_ptr<Native> native) : m_native(std::move(native)) {}

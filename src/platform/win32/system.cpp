@@ -19,9 +19,11 @@ std::string executablePath() {
     }
 }
 
-bool setCurrentDirectory(const std::string& path) {
+Status setCurrentDirectory(const std::string& path) {
     const auto wide = win32::toUtf16(path);
-    return wide && ::SetCurrentDirectoryW(wide->c_str()) != 0;
+    if (!wide) return SystemError{ERROR_INVALID_NAME}; // no UTF-8: no name the system has
+    if (!::SetCurrentDirectoryW(wide->c_str())) return lastSystemError();
+    return {};
 }
 
 std::string currentDirectory() {

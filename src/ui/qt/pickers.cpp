@@ -3,8 +3,6 @@
 #include "ui/qt/display_text.h"
 #include "ui/qt/focus_rect.h"
 
-#include "platform/system.h"
-#include "platform/volumes.h"
 #include "ui/folder_picker.h"
 
 #include <QApplication>
@@ -13,9 +11,6 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -36,24 +31,33 @@ public:
 
 // --- TDriveComboBox -----------------------------------------------------------------
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
-    for (const auto& volume : pellmora::platform::listVolumes()) {
-        m_roots.push_back(volume.root);
-        addItem(visibleDisplayText(pellmora::platform::volumeItemText(volume)));
-    }
-    showDriveOf(pellmora::platform::currentDirectory());
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void TDriveComboBox::setPicker(const pellmora::ui::FolderPicker& picker) {
+    m_picker = &picker;
+    const QSignalBlocker blocker(this);
+    clear();
+    for (std::size_t i = 0; i < picker.driveCount(); ++i)
+        addItem(visibleDisplayText(picker.driveText(i)));
+    showPickerDrive();
+}
+
+std::size_t TDriveComboBox::driveCount() const { return m_picker ? m_picker->driveCount() : 0; }
+
+const std::string& TDriveComboBox::driveRoot(std::size_t index) const {
+    if (!m_picker) throw std::out_of_range("no drives");
+    return m_picker->driveRoot(index);
 }
 
 std::string TDriveComboBox::drive() const {
     const int index = currentIndex();
-    return index < 0 ? std::string() : m_roots.at(static_cast<std::size_t>(index));
+    return index < 0 ? std::string() : driveRoot(static_cast<std::size_t>(index));
 }
 
-void TDriveComboBox::showDriveOf(const std::string& path) {
-    const std::string root = pellmora::platform::volumeRootOf(path);
-    const auto it = std::find(m_roots.begin(), m_roots.end(), root);
+void TDriveComboBox::showPickerDrive() {
+    const auto shown = m_picker ? m_picker->shownDrive() : std::nullopt;
     const QSignalBlocker blocker(this);
-    setCurrentIndex(it == m_roots.end() ? -1 : static_cast<int>(it - m_roots.begin()));
+    setCurrentIndex(shown ? static_cast<int>(*shown) : -1);
 }
 
 QRect TDriveComboBox::textArea() const {
@@ -82,46 +86,37 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FixedRowHeight(this));
     connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);
-    m_directory = pellmora::platform::currentDirectory();
-    rebuild();
+}
+
+void TDirectoryListBox::setPicker(const pellmora::ui::FolderPicker& picker) {
+    m_picker = &picker;
+    showFolder();
+}
+
+const std::string& TDirectoryListBox::directory() const {
+    if (!m_picker) throw std::logic_error("the folder picker shows no model");
+    return m_picker->folder();
 }
 
 void TDirectoryListBox::setDirectory(const std::string& path) {
-    if (!pellmora::platform::setCurrentDirectory(path)) {
-        const std::string reason = std::strerror(errno);
-        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
-        // goes too.
-        rebuild();
-        throw std::runtime_error(pellmora::ui::folderChangeError(path, reason));
-    }
-    m_directory = pellmora::platform::currentDirectory();
-    rebuild();
-    emit directoryChanged();
-}
-
-void TDirectoryListBox::setDrive(const std::string& root) {
-    if (pellmora::platform::volumeRootOf(m_directory) == root) return;
-    setDirectory(root);
+    emit folderOpened(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 void TDirectoryListBox::openItem(QListWidgetItem* item) {
-    const QByteArray path = item->data(kPathRole).toByteArray();
-    setDirectory(path.toStdString());
+    emit folderOpened(item->data(kPathRole).toByteArray());
 }
 
-void TDirectoryListBox::rebuild() {
+void TDirectoryListBox::showFolder() {
     clear();
+    if (!m_picker) return;
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    int current = 0;
-    for (const auto& row : pellmora::ui::folderRows(m_directory)) {
+    for (const auto& row : m_picker->rows()) {
         auto* item =
             new QListWidgetItem(row.open ? open : closed,
                                 QString(row.depth * 2, ' ') + visibleDisplayText(row.label), this);
         item->setData(kPathRole,
                       QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
-        if (row.open) current = count() - 1;
     }
-    // The current folder is the last of the way down.
-    setCurrentRow(current);
+    setCurrentRow(static_cast<int>(m_picker->currentRow()));
 }

@@ -1,23 +1,28 @@
 #pragma once
-// The drive picker and the folder picker.
+// The drive picker and the folder picker: each shows the window's folder picker model.
 #include <QComboBox>
 #include <QListWidget>
 
 #include <string>
-#include <vector>
 
-// One item per volume, built when the picker is created; not rebuilt while the
+namespace pellmora::ui {
+class FolderPicker;
+}
+
+// One item per drive of the model, built when the model is given; not rebuilt while the
 // program runs.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
-    std::size_t driveCount() const { return m_roots.size(); }
-    const std::string& driveRoot(std::size_t index) const { return m_roots.at(index); }
+    // Lists the model's drives and shows its drive, without raising a change.
+    void setPicker(const pellmora::ui::FolderPicker& picker);
+    std::size_t driveCount() const;
+    const std::string& driveRoot(std::size_t index) const;
     // The root of the current item, empty when none is shown.
     std::string drive() const;
-    // Shows the item of the volume that holds path, without raising a change.
-    void showDriveOf(const std::string& path);
+    // Shows the model's drive, without raising a change.
+    void showPickerDrive();
     // Where the current item's text shows, inside the box's frame and left of its arrow.
     QRect textArea() const;
 
@@ -27,29 +32,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::vector<std::string> m_roots;
+    const pellmora::ui::FolderPicker* m_picker = nullptr;
 };
 
-// The folders from the volume root down to the current folder, then its sub-folders.
-// Opening an item (double-click or Enter) moves there; every move also makes the
-// folder the process's current directory.
+// The model's rows: the folders from the volume root down to the current folder, then its
+// sub-folders. Opening an item (double-click or Enter) asks the window to move there.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit TDirectoryListBox(QWidget* parent = nullptr);
-    const std::string& directory() const { return m_directory; }
-    // Throws std::runtime_error when the folder can't be entered; the folder stays and its
-    // rows are read again.
+    // Shows the model's rows.
+    void setPicker(const pellmora::ui::FolderPicker& picker);
+    const std::string& directory() const;
+    // Asks for a move to path, as opening its row does: the window moves the model there,
+    // or shows why it can't.
     void setDirectory(const std::string& path);
-    // Moves to the root of the volume when the folder isn't on it already.
-    void setDrive(const std::string& root);
+    // Shows the model's rows as they are now.
+    void showFolder();
 
 signals:
-    void directoryChanged();
+    void folderOpened(const QByteArray& path);
 
 private:
     void openItem(QListWidgetItem* item);
-    void rebuild();
 
-    std::string m_directory;
+    const pellmora::ui::FolderPicker* m_picker = nullptr;
 };

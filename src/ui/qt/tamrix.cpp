@@ -109,9 +109,11 @@ TFTamrix::TFTamrix(QWidget* parent)
     suiTabSheet2->setEnabled(false);
     // The edit keeps whatever mask text it is given, as the command line does.
     eFileType->setMaxLength(std::numeric_limits<int>::max());
-    // The drive picker shows the drive of wherever the folder picker goes.
-    connect(DirectoryListBox1, &TDirectoryListBox::directoryChanged, DriveComboBox1,
-            [this] { DriveComboBox1->showDriveOf(DirectoryListBox1->directory()); });
+    // Both pickers show the controller's model; a folder opened goes to the controller.
+    DriveComboBox1->setPicker(m_controller->folderPicker());
+    DirectoryListBox1->setPicker(m_controller->folderPicker());
+    connect(DirectoryListBox1, &TDirectoryListBox::folderOpened, this,
+            [this](const QByteArray& path) { m_controller->openFolder(path.toStdString()); });
     applyDesignFonts();
     placeFixedControls();
     setMinimumSize(ui::layout::kMinimumSize.width, ui::layout::kMinimumSize.height);
@@ -295,16 +297,15 @@ void TFTamrix::listChanged(List list) {
 }
 void TFTamrix::listAppended(List list) { listBox(list)->entries().appended(); }
 
-std::string TFTamrix::currentFolder() { return DirectoryListBox1->directory(); }
-
-std::vector<std::string> TFTamrix::volumeRoots() {
-    const std::size_t drives = DriveComboBox1->driveCount();
-    std::vector<std::string> roots;
-    for (std::size_t i = 0; i < drives; ++i) roots.push_back(DriveComboBox1->driveRoot(i));
-    return roots;
+void TFTamrix::folderChanged() {
+    DirectoryListBox1->showFolder();
+    DriveComboBox1->showPickerDrive();
 }
 
-void TFTamrix::showSelectedDrive() { DirectoryListBox1->setDrive(DriveComboBox1->drive()); }
+std::optional<std::size_t> TFTamrix::selectedDrive() {
+    const int index = DriveComboBox1->currentIndex();
+    return index < 0 ? std::nullopt : std::optional<std::size_t>(index);
+}
 
 std::vector<std::string> TFTamrix::scriptLines() {
     std::vector<std::string> lines;

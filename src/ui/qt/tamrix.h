@@ -124,9 +124,8 @@ private:
     void setLanguageMenu(const std::vector<std::string>& captions) override;
     void listChanged(pellmora::ui::List list) override;
     void listAppended(pellmora::ui::List list) override;
-    std::string currentFolder() override;
-    std::vector<std::string> volumeRoots() override;
-    void showSelectedDrive() override;
+    void folderChanged() override;
+    std::optional<std::size_t> selectedDrive() override;
     std::vector<std::string> scriptLines() override;
     void setScriptLines(const std::vector<std::string>& lines) override;
     bool startLockTimer(std::chrono::milliseconds duration) override;

@@ -1,14 +1,9 @@
 #include "ui/win32/pickers.h"
 
-#include "platform/system.h"
-#include "platform/volumes.h"
-#include "platform/win32/wide.h"
-#include "ui/folder_picker.h"
 #include "ui/win32/display_text.h"
 #include "ui/win32/skin.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace pellmora::ui::win32 {
 
@@ -30,7 +25,7 @@ void drawFolder(HDC dc, int left, int top, bool open) {
 
 // --- DriveComboBox -----------------------------------------------------------------------
 
-void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
+void DriveComboBox::create(HWND parent, int id, const RECT& bounds, const FolderPicker& picker) {
     RECT dropped = bounds;
     dropped.bottom = dropped.top + kDropDownHeight;
     Control::create({parent, WC_COMBOBOXW,
@@ -39,12 +34,12 @@ void DriveComboBox::create(HWND parent, int id, const RECT& bounds) {
                      0, dropped, id});
     m_height = bounds.bottom - bounds.top;
     fitHeight();
-    for (const auto& volume : platform::listVolumes()) {
-        m_roots.push_back(volume.root);
-        const std::wstring text = visibleDisplayText(platform::volumeItemText(volume));
+    m_picker = &picker;
+    for (std::size_t i = 0; i < picker.driveCount(); ++i) {
+        const std::wstring text = visibleDisplayText(picker.driveText(i));
         SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    showDriveOf(platform::currentDirectory());
+    showPickerDrive();
 }
 
 void DriveComboBox::fitHeight() {
@@ -78,17 +73,16 @@ LRESULT DriveComboBox::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return result;
 }
 
-std::string DriveComboBox::drive() const {
+std::optional<std::size_t> DriveComboBox::selected() const {
     const auto index = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
-    return index < 0 ? std::string() : m_roots.at(static_cast<std::size_t>(index));
+    return index < 0 ? std::nullopt : std::optional<std::size_t>(index);
 }
 
-void DriveComboBox::showDriveOf(const std::string& path) {
-    const std::string root = platform::volumeRootOf(path);
-    const auto it = std::find(m_roots.begin(), m_roots.end(), root);
+void DriveComboBox::showPickerDrive() {
+    const auto shown = m_picker ? m_picker->shownDrive() : std::nullopt;
     // CB_SETCURSEL raises no change of its own.
     SendMessageW(hwnd(), CB_SETCURSEL,
-                 it == m_roots.end() ? static_cast<WPARAM>(-1) : it - m_roots.begin(), 0);
+                 shown ? static_cast<WPARAM>(*shown) : static_cast<WPARAM>(-1), 0);
 }
 
 bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -130,7 +124,7 @@ bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 
 // --- DirectoryListBox ----------------------------------------------------------------------
 
-void DirectoryListBox::create(HWND parent) {
+void DirectoryListBox::create(HWND parent, const FolderPicker& picker) {
     Control::create({parent,
                      WC_LISTBOXW,
                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
@@ -139,35 +133,15 @@ void DirectoryListBox::create(HWND parent) {
                      {},
                      0});
     SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, kFolderItemHeight);
-    m_directory = platform::currentDirectory();
-    rebuild();
+    m_picker = &picker;
+    showFolder();
 }
 
-void DirectoryListBox::setDirectory(const std::string& path) {
-    if (!platform::setCurrentDirectory(path)) {
-        const std::string reason = platform::win32::systemText(GetLastError());
-        // The folder stays; its rows are read again, so a row of a folder gone meanwhile
-        // goes too.
-        rebuild();
-        throw std::runtime_error(folderChangeError(path, reason));
-    }
-    m_directory = platform::currentDirectory();
-    rebuild();
-    if (onDirectoryChanged) onDirectoryChanged();
-}
-
-void DirectoryListBox::setDrive(const std::string& root) {
-    if (platform::volumeRootOf(m_directory) == root) return;
-    setDirectory(root);
-}
-
-void DirectoryListBox::rebuild() {
+void DirectoryListBox::showFolder() {
     m_rows.clear();
-    int current = 0;
-    for (const FolderRow& row : folderRows(m_directory)) {
-        if (row.open) current = static_cast<int>(m_rows.size());
+    for (const FolderRow& row : m_picker->rows())
         m_rows.push_back({row.path, visibleDisplayText(row.label), row.depth, row.open});
-    }
+    const auto current = m_picker->currentRow();
     SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd(), LB_RESETCONTENT, 0, 0);
     for (std::size_t i = 0; i < m_rows.size(); ++i)
@@ -181,7 +155,8 @@ void DirectoryListBox::rebuild() {
 void DirectoryListBox::openSelected() {
     const auto index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return;
-    setDirectory(std::string(m_rows[static_cast<std::size_t>(index)].path));
+    // A copy: the move reads the rows again.
+    if (onOpen) onOpen(std::string(m_rows[static_cast<std::size_t>(index)].path));
 }
 
 bool DirectoryListBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -1,5 +1,7 @@
 #pragma once
-// The drive picker, the folder picker and the edits of the command bar.
+// The drive picker, the folder picker and the edits of the command bar. The pickers show
+// the window's folder picker model.
+#include "ui/folder_picker.h"
 #include "ui/win32/control.h"
 
 #include <functional>
@@ -8,16 +10,14 @@
 
 namespace pellmora::ui::win32 {
 
-// One item per volume, built when the picker is created.
+// One item per drive of the model, built when the picker is created.
 class DriveComboBox : public Control {
 public:
-    void create(HWND parent, int id, const RECT& bounds);
-    std::size_t driveCount() const { return m_roots.size(); }
-    const std::string& driveRoot(std::size_t index) const { return m_roots.at(index); }
-    // The root of the item shown, empty when none is.
-    std::string drive() const;
-    // Shows the item of the volume that holds path, without raising a change.
-    void showDriveOf(const std::string& path);
+    void create(HWND parent, int id, const RECT& bounds, const FolderPicker& picker);
+    // The index of the item shown; none when none is.
+    std::optional<std::size_t> selected() const;
+    // Shows the model's drive, without raising a change.
+    void showPickerDrive();
     std::function<void()> onChange;
 
     bool onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -28,22 +28,18 @@ protected:
 private:
     void fitHeight();
 
-    std::vector<std::string> m_roots;
+    const FolderPicker* m_picker = nullptr;
     int m_height = 0; // as designed
 };
 
-// The folders from the root down to the current one, then its sub-folders. Opening a row
-// (double-click or Enter) moves there and makes it the process's current directory.
+// The model's rows: the folders from the root down to the current one, then its
+// sub-folders. Opening a row (double-click or Enter) asks the owner to move there.
 class DirectoryListBox : public Control {
 public:
-    void create(HWND parent);
-    const std::string& directory() const { return m_directory; }
-    // Throws std::runtime_error when the folder can't be entered; the folder stays and its
-    // rows are read again.
-    void setDirectory(const std::string& path);
-    // Moves to the volume's root unless the folder is on that volume already.
-    void setDrive(const std::string& root);
-    std::function<void()> onDirectoryChanged;
+    void create(HWND parent, const FolderPicker& picker);
+    // Shows the model's rows as they are now.
+    void showFolder();
+    std::function<void(const std::string& path)> onOpen;
 
     bool onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -51,7 +47,6 @@ protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void rebuild();
     void openSelected();
 
     struct Row {
@@ -60,7 +55,7 @@ private:
         int depth;
         bool open;
     };
-    std::string m_directory;
+    const FolderPicker* m_picker = nullptr;
     std::vector<Row> m_rows;
 };
 

@@ -64,16 +64,12 @@ CheckList& TFTamrix::listBox(List list) {
 void TFTamrix::listChanged(List list) { listBox(list).refresh(); }
 void TFTamrix::listAppended(List list) { listBox(list).appended(); }
 
-std::string TFTamrix::currentFolder() { return DirectoryListBox1.directory(); }
-
-std::vector<std::string> TFTamrix::volumeRoots() {
-    std::vector<std::string> roots;
-    for (std::size_t i = 0; i < DriveComboBox1.driveCount(); ++i)
-        roots.push_back(DriveComboBox1.driveRoot(i));
-    return roots;
+void TFTamrix::folderChanged() {
+    DirectoryListBox1.showFolder();
+    DriveComboBox1.showPickerDrive();
 }
 
-void TFTamrix::showSelectedDrive() { DirectoryListBox1.setDrive(DriveComboBox1.drive()); }
+std::optional<std::size_t> TFTamrix::selectedDrive() { return DriveComboBox1.selected(); }
 
 std::vector<std::string> TFTamrix::scriptLines() {
     const std::string text = platform::win32::toUtf8(MBat.text());

@@ -117,7 +117,8 @@ void TFTamrix::createCommandBar() {
     auto at = [](BarControl c) { return toRect(layout::commandBarControl(c)); };
     suiButton1.create(bar, kDeleteAll, at(BarControl::suiButton1));
     MBat.create(bar, kScript, at(BarControl::MBat), ES_MULTILINE | ES_AUTOVSCROLL);
-    DriveComboBox1.create(bar, kDrives, at(BarControl::DriveComboBox1));
+    DriveComboBox1.create(bar, kDrives, at(BarControl::DriveComboBox1),
+                          m_controller->folderPicker());
     eFileType.create(bar, kMasks, at(BarControl::eFileType),
                      WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL);
     suiButton2.create(bar, kSearch, at(BarControl::suiButton2));
@@ -139,7 +140,7 @@ void TFTamrix::createPageControl() {
     suiPageControl1.create(hwnd());
     suiTabSheet1.create(suiPageControl1.hwnd());
     suiTabSheet2.create(suiPageControl1.hwnd());
-    DirectoryListBox1.create(suiTabSheet1.hwnd());
+    DirectoryListBox1.create(suiTabSheet1.hwnd(), m_controller->folderPicker());
     cbFileTypeList.create(suiTabSheet2.hwnd(), true);
     m_maskBar.create(suiTabSheet2.hwnd());
     cbFileTypeList.setScrollBar(m_maskBar);
@@ -184,11 +185,8 @@ void TFTamrix::createLanguageMenu() {
 }
 
 void TFTamrix::connectHandlers() {
-    // The drive picker shows the drive of wherever the folder picker goes.
     DriveComboBox1.onChange = [this] { DriveComboBox1Change(); };
-    DirectoryListBox1.onDirectoryChanged = [this] {
-        DriveComboBox1.showDriveOf(DirectoryListBox1.directory());
-    };
+    DirectoryListBox1.onOpen = [this](const std::string& path) { m_controller->openFolder(path); };
     suiButton1.onClick = [this] { suiButton1Click(); };
     suiButton2.onClick = [this] { suiButton2Click(); };
     suiButton3.onClick = [this] { suiButton3Click(); };
