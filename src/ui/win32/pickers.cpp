@@ -1,6 +1,7 @@
 #include "ui/win32/pickers.h"
 
 #include "ui/win32/display_text.h"
+#include "ui/win32/scoped_gdi.h"
 #include "ui/win32/skin.h"
 
 #include <algorithm>
@@ -60,13 +61,12 @@ LRESULT DriveComboBox::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const LRESULT result = defaultProc(msg, wp, lp);
     if (msg == WM_PAINT) {
         // The skin's single blue edge in place of the system's sunken one.
-        HDC dc = GetDC(hwnd());
+        const WindowDc dc(hwnd());
         RECT r;
         GetClientRect(hwnd(), &r);
         skin::frame(dc, r, skin::kDeepBlue);
         InflateRect(&r, -1, -1);
         skin::frame(dc, r, GetSysColor(COLOR_WINDOW));
-        ReleaseDC(hwnd(), dc);
     }
     // A new font sets the field's height from the font again.
     if (msg == WM_SETFONT) fitHeight();
@@ -103,12 +103,10 @@ bool DriveComboBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
             std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
             SendMessageW(hwnd(), CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text.data()));
             text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-            const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
             skin::drawText(
                 item->hDC,
                 {item->rcItem.left + 2, item->rcItem.top, item->rcItem.right, item->rcItem.bottom},
-                text, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
-                GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+                text, font(), GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         }
         if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
         result = TRUE;
@@ -179,10 +177,8 @@ bool DirectoryListBox::onReflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         skin::fillSolid(dc, item->rcItem, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         const int left = item->rcItem.left + 2 + row.depth * kIndent;
         drawFolder(dc, left, item->rcItem.top + 1, row.open);
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
         skin::drawText(dc, {left + 18, item->rcItem.top, item->rcItem.right, item->rcItem.bottom},
-                       row.label,
-                       font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                       row.label, font(),
                        GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &item->rcItem);
         result = TRUE;
@@ -217,12 +213,11 @@ LRESULT Edit::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != WM_NCPAINT && msg != WM_PAINT) return defaultProc(msg, wp, lp);
     const LRESULT result =
         msg == WM_PAINT && drawsOwnText() ? paintShownText() : defaultProc(msg, wp, lp);
-    HDC dc = GetWindowDC(hwnd());
+    const WindowDc dc(hwnd(), WindowDc::Whole{});
     RECT r;
     GetWindowRect(hwnd(), &r);
     OffsetRect(&r, -r.left, -r.top);
     skin::frame(dc, r, skin::kDeepBlue);
-    ReleaseDC(hwnd(), dc);
     return result;
 }
 
@@ -244,9 +239,7 @@ LRESULT Edit::paintShownText() {
         // No character is narrower than a pixel: what the field's width holds is enough.
         const auto width = static_cast<std::size_t>(std::max<LONG>(format.right - format.left, 0));
         const std::wstring_view shown = std::wstring_view(all).substr(first, width);
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
-        skin::drawText(dc, format, shown,
-                       font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+        skin::drawText(dc, format, shown, font(),
                        GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT), DT_LEFT);
     });
 }
