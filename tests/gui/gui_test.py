@@ -622,21 +622,28 @@ def case_tab_order(run):
           "Tab goes %s; the design goes %s" % (" → ".join(seen), " → ".join(expected)))
 
 
-def case_search_delete_and_delete_all(run):
+def search_listing(run, listed, keep=(), what="junk files"):
+    """Starts the program in a scratch tree holding the files `listed` and `keep` and presses
+    Search: the tree, the window and the found list's rows, one for each of `listed`."""
     tree = run.tree()
-    # The folder pass lists a folder's hits mask by mask, in the built-in list's order
-    # (*.bak, *.chk, *.old, *.dmp), then walks the sub-folders: so the rows are known
-    # whatever order the system lists a folder in.
-    listed = ["x.bak", "x.chk", "x.old", "x.dmp", "sub/y.bak", "sub/deeper/z.old"]
-    keep = ["keep.txt", "sub/notes.doc", ".hidden/f.bak", "x.bak.txt"]
-    make_files(tree, listed + keep)
+    make_files(tree, list(listed) + list(keep))
     w = run.start(tree)
     w.click(SEARCH)
     w.park_pointer()
     w.settled()
     run.save(w, "searched")
     rows = w.list_rows()
-    check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
+    check(len(rows) == len(listed), "Search shows %d rows for the %d %s" % (len(rows), len(listed), what))
+    return tree, w, rows
+
+
+def case_search_delete_and_delete_all(run):
+    # The folder pass lists a folder's hits mask by mask, in the built-in list's order
+    # (*.bak, *.chk, *.old, *.dmp), then walks the sub-folders: so the rows are known
+    # whatever order the system lists a folder in.
+    listed = ["x.bak", "x.chk", "x.old", "x.dmp", "sub/y.bak", "sub/deeper/z.old"]
+    keep = ["keep.txt", "sub/notes.doc", ".hidden/f.bak", "x.bak.txt"]
+    tree, w, rows = search_listing(run, listed, keep)
     # Tick the first and the third entry, then Delete: exactly those two files go.
     for row in (rows[0], rows[2]):
         w.tick(row)
@@ -804,21 +811,13 @@ def case_names_with_controls_show_written_out_on_one_row(run):
     """A name with a line break or a right-to-left override shows on one row, written out
     and in the order written (a name can't pass for another), in the list and the status
     line; ticked, exactly its own file is deleted."""
-    tree = run.tree()
     # Mask by mask: the two *.old names in the listing's order, then *.dmp, the last one
     # removed, so the status line names it at the end.
     line_break = ["a\nb.dmp"] if run.program.names_hold_controls else []
     overridden = RLO + "rtl.old"
     listed = ["rtl.old", overridden] + line_break
     keep = ["a", "b", "b.dmp.txt", "rtl"]
-    make_files(tree, listed + keep)
-    w = run.start(tree)
-    w.click(SEARCH)
-    w.park_pointer()
-    w.settled()
-    run.save(w, "searched")
-    rows = w.list_rows()
-    check(len(rows) == len(listed), "Search shows %d rows for the %d names" % (len(rows), len(listed)))
+    tree, w, rows = search_listing(run, listed, keep, "names")
     # Reversed by the override, "rtl.old" shows as "dlo.ltr", just as wide; written out, it
     # shows its control too.
     ends = w.row_ends(rows[:2])
@@ -843,15 +842,8 @@ def case_names_with_controls_show_written_out_on_one_row(run):
 def case_delete_leaves_no_row_highlighted(run):
     """The list a removal pass leaves is a new list, all unchecked: no row is highlighted
     either, so no highlight lands on a file the user never picked."""
-    tree = run.tree()
     listed = ["x.bak", "x.chk", "x.old", "x.dmp"]
-    make_files(tree, listed)
-    w = run.start(tree)
-    w.click(SEARCH)
-    w.park_pointer()
-    w.settled()
-    rows = w.list_rows()
-    check(len(rows) == len(listed), "Search shows %d rows for the %d junk files" % (len(rows), len(listed)))
+    tree, w, rows = search_listing(run, listed)
     # Highlight the third row (a click on its text), tick the first, Delete.
     w.click((LIST[0] + 200, LIST[1] + 1 + rows[2]))
     w.park_pointer()
