@@ -1,6 +1,7 @@
 #include "test_tree.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -89,6 +90,11 @@ void TempTree::hide(const std::string& relative) const {
 #else
     (void)relative;
 #endif
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 } // namespace pellmora::test

@@ -30,4 +30,7 @@ private:
     std::string m_root;
 };
 
+// The bytes of the file at path; empty where it can't be read.
+std::string contentOf(const std::string& path);
+
 } // namespace pellmora::test

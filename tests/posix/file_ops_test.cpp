@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -24,6 +23,7 @@
 namespace pellmora::platform {
 namespace {
 
+using test::contentOf;
 using test::TempTree;
 
 using test::ScopedEnv;
@@ -47,13 +47,6 @@ private:
 bool present(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -232,7 +225,7 @@ protected:
         return m_tree.path("data/Trash/" + relative);
     }
     std::string infoOf(const std::string& entry) const {
-        return readFile(trashPath("info/" + entry + ".trashinfo"));
+        return contentOf(trashPath("info/" + entry + ".trashinfo"));
     }
     bool infoFolderEmpty() const {
         const std::string info = trashPath("info");
@@ -251,7 +244,7 @@ TEST_F(MoveToTrash, FileLandsInFilesWithItsPathAndLocalDeletionDate) {
     const std::time_t after = std::time(nullptr);
 
     EXPECT_FALSE(present(m_tree.path("work/a.tmp")));
-    EXPECT_EQ(readFile(trashPath("files/a.tmp")), "payload");
+    EXPECT_EQ(contentOf(trashPath("files/a.tmp")), "payload");
     const auto info = lines(infoOf("a.tmp"));
     ASSERT_EQ(info.size(), 3u);
     EXPECT_EQ(info[0], "[Trash Info]");
@@ -277,12 +270,12 @@ TEST_F(MoveToTrash, TakenNamesAreNeverOverwritten) {
     for (const char* path : {"one/a.tmp", "two/a.tmp", "three/a.tmp", "work/b.tmp"})
         ASSERT_TRUE(moveToTrash(m_tree.path(path))) << path;
 
-    EXPECT_EQ(readFile(trashPath("files/a.tmp")), "first");
-    EXPECT_EQ(readFile(trashPath("files/a.tmp.2")), "second");
-    EXPECT_EQ(readFile(trashPath("files/a.tmp.3")), "third");
+    EXPECT_EQ(contentOf(trashPath("files/a.tmp")), "first");
+    EXPECT_EQ(contentOf(trashPath("files/a.tmp.2")), "second");
+    EXPECT_EQ(contentOf(trashPath("files/a.tmp.3")), "third");
     EXPECT_EQ(lines(infoOf("a.tmp.2")).at(1), "Path=" + m_tree.path("two/a.tmp"));
-    EXPECT_EQ(readFile(trashPath("files/b.tmp")), "orphan");
-    EXPECT_EQ(readFile(trashPath("files/b.tmp.2")), "new");
+    EXPECT_EQ(contentOf(trashPath("files/b.tmp")), "orphan");
+    EXPECT_EQ(contentOf(trashPath("files/b.tmp.2")), "new");
     EXPECT_FALSE(present(trashPath("info/b.tmp.trashinfo")));
 }
 
@@ -330,7 +323,7 @@ TEST_F(MoveToTrash, NamesKeepTheirBytesAndThePathIsPercentEncoded) {
     for (const Case& c : cases) {
         m_tree.makeFile("work/" + c.name, c.name);
         ASSERT_TRUE(moveToTrash(m_tree.path("work/" + c.name))) << c.encoded;
-        EXPECT_EQ(readFile(trashPath("files/" + c.name)), c.name) << c.encoded;
+        EXPECT_EQ(contentOf(trashPath("files/" + c.name)), c.name) << c.encoded;
         EXPECT_EQ(lines(infoOf(c.name)).at(1), "Path=" + m_tree.path("work/" + c.encoded));
     }
 }
@@ -339,7 +332,7 @@ TEST_F(MoveToTrash, LinkIsTrashedAsALink) {
     m_tree.make({"target.txt", "link.tmp -> target.txt"});
     ASSERT_TRUE(moveToTrash(m_tree.path("link.tmp")));
     EXPECT_FALSE(present(m_tree.path("link.tmp")));
-    EXPECT_EQ(readFile(m_tree.path("target.txt")), "x");
+    EXPECT_EQ(contentOf(m_tree.path("target.txt")), "x");
     EXPECT_EQ(std::filesystem::read_symlink(trashPath("files/link.tmp")), "target.txt");
 }
 

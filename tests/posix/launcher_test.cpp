@@ -16,6 +16,7 @@ namespace pellmora::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contentOf;
 
 bool waitFor(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
@@ -23,11 +24,6 @@ bool waitFor(const std::string& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A script that writes `text` to marker, whole (a temporary name, then a rename).
@@ -71,7 +67,7 @@ TEST(Launcher, RunsTheScriptDetachedWithoutATerminalAndLeavesItInPlace) {
     EXPECT_FALSE(fs::exists("injected"));
     EXPECT_FALSE(fs::exists("injected2"));
     // The file written stays where it was put.
-    EXPECT_EQ(readFile(script), bytes);
+    EXPECT_EQ(contentOf(script), bytes);
 }
 
 // Whatever happens to the script's name between the write and the start, the file that
@@ -103,7 +99,7 @@ TEST(Launcher, RunsTheFileWrittenNotWhatItsNameNamesAtTheStart) {
         c.swap(script, other);
         ASSERT_TRUE(startScript(file));
         ASSERT_TRUE(waitFor(marker));
-        EXPECT_EQ(readFile(marker), "written\n");
+        EXPECT_EQ(contentOf(marker), "written\n");
     }
 }
 

@@ -1,5 +1,6 @@
 // Delete all and links that took a listed name between Search and Delete: the link stays,
 // and so does what it points to outside the searched tree.
+#include "core/in_language.h"
 #include "core/listed_host.h"
 #include "core/test_tree.h"
 #include "lang/language.h"
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
-    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
+    const InLanguage english;
     const struct {
         const char* what;
         std::function<void(const TempTree&)> swap; // between Search and Delete all
@@ -54,7 +55,6 @@ TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
         EXPECT_EQ(host.statuses,
                   std::vector<std::string>{"Del" + tree.path(c.changed) + "Defeated"});
     }
-    lang::LangBase = savedLanguage;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The trash that takes a listed file whose delete failed: it moves the listed object or
 // nothing, whatever took the listed name since the search.
+#include "core/in_language.h"
 #include "core/listed_host.h"
 #include "core/test_tree.h"
 #include "lang/language.h"
@@ -7,7 +8,6 @@
 #include "posix/scoped_env.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -16,11 +16,6 @@ namespace pellmora::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A delete that fails after something has taken the listed name, then the system's trash.
 class FailingDeleteRemover final : public removal::FileRemover {
@@ -46,7 +41,7 @@ private:
 };
 
 TEST(ListedTrash, OnlyTheListedFileGoesToTheTrashAfterAFailedDelete) {
-    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
+    const InLanguage english;
     const struct {
         const char* what;
         std::function<void(const TempTree&)> swap; // between the failed delete and the trash
@@ -84,16 +79,15 @@ TEST(ListedTrash, OnlyTheListedFileGoesToTheTrashAfterAFailedDelete) {
         EXPECT_EQ(fs::exists(fs::symlink_status(trashed)), c.trashed);
         if (c.trashed) {
             EXPECT_EQ(remover.trashedTo, trashed);
-            EXPECT_EQ(readFile(trashed), "listed");
+            EXPECT_EQ(contentOf(trashed), "listed");
             EXPECT_TRUE(host.foundPaths().empty());
         } else {
             EXPECT_TRUE(remover.trashedTo.empty());
             EXPECT_TRUE(fs::exists(fs::symlink_status(tree.path("searched/a.tmp"))));
             EXPECT_EQ(host.foundPaths(), std::vector<std::string>{tree.path("searched/a.tmp")});
         }
-        EXPECT_EQ(readFile(tree.path("outside/a.tmp")), "victim");
+        EXPECT_EQ(contentOf(tree.path("outside/a.tmp")), "victim");
     }
-    lang::LangBase = savedLanguage;
 }
 
 } // namespace

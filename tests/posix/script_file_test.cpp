@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,12 +19,8 @@ namespace pellmora::removal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contentOf;
 using test::TempTree;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // body's return value as the exit status of a child process.
 int exitStatusOfChild(const std::function<int()>& body) {
@@ -74,13 +68,13 @@ TEST(ScriptFile, WhatWasPlantedAtTheNameIsReplacedNeverWrittenThrough) {
         const std::string script = tree.path("program/Del.sh");
         writeScriptFile(script, "exit 0\n");
 
-        EXPECT_EQ(readFile(tree.path("victim/thesis.odt")), "thesis");
+        EXPECT_EQ(contentOf(tree.path("victim/thesis.odt")), "thesis");
         EXPECT_EQ(namesIn(tree.path("victim")), std::vector<std::string>{"thesis.odt"});
         struct stat st {};
         ASSERT_EQ(::lstat(script.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_nlink, 1u);
-        EXPECT_EQ(readFile(script), "exit 0\n");
+        EXPECT_EQ(contentOf(script), "exit 0\n");
         // The name it was written under is gone with the rename.
         EXPECT_EQ(namesIn(tree.path("program")), std::vector<std::string>{"Del.sh"});
     }

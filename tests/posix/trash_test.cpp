@@ -5,17 +5,16 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellmora::platform {
 namespace {
 
+using test::contentOf;
 using test::TempTree;
 
 TEST(TrashInfo, PathIsEncodedByteByByte) {
@@ -69,13 +68,6 @@ TEST(TrashInfo, VolumeTopFolderAndRelativePath) {
 
     EXPECT_EQ(relativeToTopdir("/mnt/usb/a/b c.tmp", "/mnt/usb"), "a/b c.tmp");
     EXPECT_EQ(relativeToTopdir("/a.tmp", "/"), "a.tmp");
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool sameFolder(int fd, const std::string& path) {
@@ -175,8 +167,8 @@ TEST_F(VolumeTrash, RecordsThePathFromTheTopFolderAndCleansUpAFailedMove) {
               ENOENT);
     ::close(parent);
 
-    EXPECT_EQ(readFile(vol(m_own + "/files/a b.tmp")), "payload");
-    const std::string info = readFile(vol(m_own + "/info/a b.tmp.trashinfo"));
+    EXPECT_EQ(contentOf(vol(m_own + "/files/a b.tmp")), "payload");
+    const std::string info = contentOf(vol(m_own + "/info/a b.tmp.trashinfo"));
     EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=sub/a%20b.tmp\nDeletionDate=")) << info;
     EXPECT_FALSE(std::filesystem::exists(vol(m_own + "/info/gone.tmp.trashinfo")));
 }
@@ -200,14 +192,14 @@ TEST_F(VolumeTrash, MovesANameOnlyWhileItIsTheListedObject) {
     std::string entry;
     EXPECT_EQ(moveIntoTrash(*trash, parent, "listed.tmp", "listed.tmp", 1700000000, listed, entry),
               kNotTheListedObject);
-    EXPECT_EQ(readFile(vol("listed.tmp")), "other");
+    EXPECT_EQ(contentOf(vol("listed.tmp")), "other");
     EXPECT_TRUE(std::filesystem::is_empty(vol(m_own + "/files")));
     EXPECT_TRUE(std::filesystem::is_empty(vol(m_own + "/info")));
 
     const FileIdentity now = identityOf(vol("listed.tmp"));
     EXPECT_EQ(moveIntoTrash(*trash, parent, "listed.tmp", "listed.tmp", 1700000000, now, entry), 0);
     ::close(parent);
-    EXPECT_EQ(readFile(vol(m_own + "/files/listed.tmp")), "other");
+    EXPECT_EQ(contentOf(vol(m_own + "/files/listed.tmp")), "other");
 }
 
 } // namespace

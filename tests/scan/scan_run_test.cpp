@@ -6,6 +6,7 @@
 #include "scan/console_host.h"
 
 #include "core/fake_search_host.h"
+#include "core/in_language.h"
 #include "core/test_tree.h"
 #include "posix/as_user.h"
 #include "search/builtin_masks.h"
@@ -207,9 +208,10 @@ TEST_F(ScanDelete, AFileSavedOverAListedOneBeforeTheDeleteStays) {
     tree.makeFile("a.new", "new");
     std::filesystem::rename(tree.path("a.new"), tree.path("a.tmp"));
     ConsoleRemovalHost removing(found, {out, '\n'}, progress);
-    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
-    removal::RemoveFiles(removing, removal::RemovalMode::All);
-    lang::LangBase = savedLanguage;
+    {
+        const test::InLanguage english;
+        removal::RemoveFiles(removing, removal::RemovalMode::All);
+    }
     std::fclose(out);
     const std::string printed(outData, outSize);
     std::free(outData);

@@ -1,6 +1,7 @@
 // Delete all and links that took a listed name between Search and Delete: the link stays,
 // and so does what it points to outside the searched tree. Under Wine the links are Linux
 // links, which Wine shows as the file they point to, or as a reparse point for a folder.
+#include "core/in_language.h"
 #include "core/listed_host.h"
 #include "core/test_tree.h"
 #include "lang/language.h"
@@ -16,7 +17,7 @@ namespace pellmora::test {
 namespace {
 
 TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
-    const std::int32_t savedLanguage = std::exchange(lang::LangBase, lang::kEnglish);
+    const InLanguage english;
     const struct {
         const char* what;
         std::function<bool(const TempTree&)> swap; // between Search and Delete all
@@ -50,7 +51,6 @@ TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
         host.search(tree.path("searched"));
         ASSERT_EQ(host.found.size(), 1u);
         if (!c.swap(tree)) {
-            lang::LangBase = savedLanguage;
             GTEST_SKIP() << "no link can be made here";
         }
         NoTrashRemover remover;
@@ -63,7 +63,6 @@ TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
         EXPECT_EQ(host.statuses,
                   std::vector<std::string>{"Del" + tree.path(c.changed) + "Defeated"});
     }
-    lang::LangBase = savedLanguage;
 }
 
 } // namespace

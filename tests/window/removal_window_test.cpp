@@ -18,17 +18,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 using namespace pellmora;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void searchOnly(TFTamrix& w, const std::string& folder, const QString& masks) {
     w.eFileType->setText(masks);
@@ -192,7 +186,8 @@ void RemovalWindowTest::clearSystemWritesTheScriptAndLocksItsButton() {
     std::vector<std::string> lines;
     for (auto line : removal::cleanupScriptLines(removal::ScriptPlatform::Linux))
         lines.emplace_back(line);
-    QCOMPARE(readFile(script), removal::cleanupScriptBytes(lines, removal::ScriptPlatform::Linux));
+    QCOMPARE(test::contentOf(script),
+             removal::cleanupScriptBytes(lines, removal::ScriptPlatform::Linux));
     QTRY_VERIFY_WITH_TIMEOUT(w.suiButton6->isEnabled(), 2000);
     QVERIFY(!w.Timer1->isActive()); // one event per Clear system
     QCOMPARE(w.statusText(), QString());
