@@ -49,6 +49,14 @@ bool showWithLocalPage(TFTamrix& w, test::TempTree& site, const char* html) {
     return complete.wait(15000);
 }
 
+// A page of one colour, pure green, edge to edge: easy to tell from the window on screen.
+const char* const kGreenPage = "<html><body style='margin:0;background:#00ff00'></body></html>";
+
+// Where the product pane lies in the window.
+QRect paneIn(const TFTamrix& w) {
+    return {w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size()};
+}
+
 } // namespace
 
 class ProductPageTest : public QObject {
@@ -131,9 +139,8 @@ void ProductPageTest::pageShowsInThePane() {
     test::WindowSandbox sandbox;
     test::TempTree site;
     TFTamrix w;
-    QVERIFY(showWithLocalPage(w, site,
-                              "<html><body style='margin:0;background:#00ff00'></body></html>"));
-    const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
+    QVERIFY(showWithLocalPage(w, site, kGreenPage));
+    const QRect pane = paneIn(w);
     const auto greenShare = [&] {
         const QImage shot = w.screen()->grabWindow(w.winId()).toImage().copy(pane);
         int green = 0;
@@ -150,9 +157,8 @@ void ProductPageTest::windowBorderStaysDrawnOverThePage() {
     test::WindowSandbox sandbox;
     test::TempTree site;
     TFTamrix w;
-    QVERIFY(showWithLocalPage(w, site,
-                              "<html><body style='margin:0;background:#00ff00'></body></html>"));
-    const QRect pane(w.WebBrowser2->mapTo(&w, QPoint(0, 0)), w.WebBrowser2->size());
+    QVERIFY(showWithLocalPage(w, site, kGreenPage));
+    const QRect pane = paneIn(w);
     QCOMPARE(pane.left(), 0);
     QCOMPARE(pane.right(), w.width() - 1);
     const auto edges = [&] {
