@@ -146,9 +146,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
 }
 
 pellmora::ui::TitlePart TitleBar::partAt(const QPoint& at) const {
-    const QRect icon = iconRect();
-    return pellmora::ui::titlePartAt(toPoint(at),
-                                     {icon.x(), icon.y(), icon.width(), icon.height()});
+    return pellmora::ui::titlePartAt(toPoint(at), layout::titleIcon());
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
