@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -143,7 +144,7 @@ Fit spells(std::string_view bytes, std::string_view folded, bool fromEnd) {
 } // namespace
 
 Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom,
-           std::size_t newSetsPerName) {
+           std::size_t newSetsPerName, bool endsQuickly) {
     // FindFirstFile drops trailing dots and blanks of the last path component before it
     // looks at wildcards, but remembers the dot so that "*." still means "no extension".
     const bool hadTrailingDot = !text.empty() && text.back() == '.';
@@ -172,6 +173,7 @@ Mask::Mask(std::string_view text, std::size_t cachedFrom, std::size_t cacheRoom,
         return;
     }
     deriveFilter();
+    m_starThenSuffix = m_starThenSuffix && endsQuickly;
     if (m_elements.size() >= cachedFrom)
         m_cache = std::make_shared<Cache>(*this, cacheRoom, newSetsPerName);
 }
@@ -213,6 +215,10 @@ void Mask::deriveFilter() {
         }
         return packed;
     };
+    const Op first = m_elements.front().op;
+    // ("*." is a star and no letter: it means no dot at all.)
+    m_starThenSuffix =
+        trail == 1 && !m_suffix.empty() && (first == Op::Star || first == Op::DosStar);
     m_head = pack(m_prefix, false);
     m_tail = pack(m_suffix, true);
     // A non-letter folds to nothing else, so the name holds that very byte.
@@ -301,6 +307,12 @@ void Mask::translate(std::string_view text, bool hadTrailingDot) {
 bool Mask::matches(std::string_view name) const {
     if (m_nothing || name.empty()) return false;
     if (m_everything) return true;
+    if (m_starThenSuffix && name.size() >= m_suffix.size()) {
+        // The star takes whatever comes before; a star before a dot ("*.tmp") stops at the
+        // name's last dot, which is then the suffix's own.
+        if (const Fit fit = spells(name, m_suffix, true); fit != Fit::Unsure)
+            return fit == Fit::Yes;
+    }
     if (!mayMatch(name)) return false;
     if (m_cache) return matchesCached(name);
     static constexpr std::uint32_t kStart[] = {0};
@@ -532,6 +544,76 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
     }
     if (from >= 0) cache.moves[static_cast<std::size_t>(from) * cache.classes + symbolClass] = to;
     return to;
+}
+
+} // namespace pellmora::search
+
+namespace pellmora::search {
+
+std::uint8_t NameIndex::filed(unsigned char byte) {
+    return byte < 0x80 ? static_cast<std::uint8_t>(foldAscii(byte)) : kNotAscii;
+}
+
+void NameIndex::clear() {
+    m_last.clear();
+    m_first.clear();
+    m_names.clear();
+    m_end.clear();
+}
+
+void NameIndex::add(std::string_view name) {
+    // No mask matches an empty name; filed as outside ASCII, it goes on to the matcher,
+    // which says so.
+    m_last.push_back(name.empty() ? kNotAscii : filed(static_cast<unsigned char>(name.back())));
+    m_first.push_back(name.empty() ? kNotAscii : filed(static_cast<unsigned char>(name.front())));
+    m_names.append(name);
+    m_end.push_back(static_cast<std::uint32_t>(m_names.size()));
+    m_names.push_back('/'); // no name holds it
+}
+
+// The names whose byte is `byte` or outside ASCII, eight at a time: a byte of a word is
+// zero where it equals, and its top bit is set where it lies outside ASCII.
+void NameIndex::withByte(const std::vector<std::uint8_t>& bytes, std::uint8_t byte,
+                         std::vector<std::uint32_t>& out) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F, kHigh = ~kLow;
+        const std::uint64_t wanted = 0x0101010101010101 * byte;
+        for (; k + 8 <= bytes.size(); k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + k, sizeof word);
+            const std::uint64_t diff = word ^ wanted;
+            const std::uint64_t equal = ~(((diff & kLow) + kLow) | diff) & kHigh;
+            for (std::uint64_t hits = equal | (word & kHigh); hits != 0; hits &= hits - 1)
+                out.push_back(static_cast<std::uint32_t>(k + std::countr_zero(hits) / 8));
+        }
+    }
+    for (; k < bytes.size(); ++k)
+        if (bytes[k] == byte || bytes[k] == kNotAscii) out.push_back(static_cast<std::uint32_t>(k));
+}
+
+void NameIndex::holding(char byte, std::vector<std::uint32_t>& out) const {
+    std::size_t k = 0;
+    for (std::size_t at = m_names.find(byte); at != std::string::npos;
+         at = m_names.find(byte, m_end[k++] + 1)) {
+        while (m_end[k] < at) ++k;
+        out.push_back(static_cast<std::uint32_t>(k));
+    }
+}
+
+void NameIndex::candidates(const Mask& mask, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    if (mask.matchesNothing()) return;
+    if (const unsigned char last = mask.lastByte(); last != 0) {
+        withByte(m_last, last, out);
+    } else if (const unsigned char first = mask.firstByte(); first != 0) {
+        withByte(m_first, first, out);
+    } else if (const unsigned char required = mask.requiredByte(); required != 0) {
+        holding(static_cast<char>(required), out);
+    } else {
+        out.resize(m_end.size());
+        for (std::size_t k = 0; k < out.size(); ++k) out[k] = static_cast<std::uint32_t>(k);
+    }
 }
 
 } // namespace pellmora::search

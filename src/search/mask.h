@@ -35,10 +35,12 @@ public:
     // one costs the plain walk's step and more, so the cache must not take every character.
     static constexpr std::size_t kNewSetsPerName = 8;
 
-    // The last three are there for tests, to send short masks through the cache too, to
-    // make it forget at every new set, and to hand names to the plain walk early.
+    // The last four are there for tests, to send short masks through the cache too, to
+    // make it forget at every new set, to hand names to the plain walk early, and to send
+    // even a star and letters ("*.tmp") through the full matcher.
     explicit Mask(std::string_view text, std::size_t cachedFrom = kCachedFrom,
-                  std::size_t cacheRoom = kCacheRoom, std::size_t newSetsPerName = kNewSetsPerName);
+                  std::size_t cacheRoom = kCacheRoom, std::size_t newSetsPerName = kNewSetsPerName,
+                  bool endsQuickly = true);
 
     // Safe to call from several threads at once (a long mask's cache is locked while a
     // name goes through it); allocates nothing unless the mask is long.
@@ -49,6 +51,14 @@ public:
     // An empty mask, one holding a path separator, one with characters no file name can
     // hold, or one that needs more characters than a name can have: it matches no name.
     bool matchesNothing() const { return m_nothing; }
+
+    // The byte every name the mask matches ends with (an ASCII letter folded to lower
+    // case), as long as that name's last byte is ASCII at all; 0 when any byte may end it.
+    // firstByte: the same at the start.
+    unsigned char lastByte() const { return static_cast<unsigned char>(m_tail.value & 0xFF); }
+    unsigned char firstByte() const { return static_cast<unsigned char>(m_head.value & 0xFF); }
+    // A byte (not a letter) every name the mask matches holds; 0 when it can't tell.
+    unsigned char requiredByte() const { return static_cast<unsigned char>(m_required); }
 
 private:
     enum class Op : std::uint8_t { Literal, Star, DosStar, DosQm, DosDot };
@@ -86,6 +96,9 @@ private:
     std::string m_prefix;
     std::string m_suffix;
     char m_required = 0; // 0: none
+    // The mask is a star and ASCII letters ("*.tmp", "*~"): a name whose last bytes are
+    // ASCII matches just when it ends in them.
+    bool m_starThenSuffix = false;
     // Up to 8 bytes of the prefix and suffix, packed as a NameKey packs a name.
     struct Packed {
         std::uint64_t value = 0;
@@ -95,6 +108,31 @@ private:
     Packed m_head;
     Packed m_tail;
     std::shared_ptr<Cache> m_cache; // long masks only; copies of the mask share it
+};
+
+// One folder's file names, filed for the masks, so that a mask is tried only on the
+// names that can start and end as its every match must, or that hold the byte it needs.
+class NameIndex {
+public:
+    void clear();
+    void add(std::string_view name); // the next name of the folder
+    // The names (by the order they were added, ascending) the mask may match; it matches
+    // none of the others.
+    void candidates(const Mask& mask, std::vector<std::uint32_t>& out) const;
+
+private:
+    // A name's byte folded; every byte outside ASCII is one value, since a letter outside
+    // ASCII may fold into any mask's letter.
+    static constexpr std::uint8_t kNotAscii = 0x80;
+    static std::uint8_t filed(unsigned char byte);
+    static void withByte(const std::vector<std::uint8_t>& bytes, std::uint8_t byte,
+                         std::vector<std::uint32_t>& out);
+    void holding(char byte, std::vector<std::uint32_t>& out) const;
+
+    std::vector<std::uint8_t> m_last;
+    std::vector<std::uint8_t> m_first;
+    std::string m_names;              // every name and a '/' after it
+    std::vector<std::uint32_t> m_end; // where each name's '/' stands
 };
 
 inline bool maskMatches(std::string_view mask, std::string_view name) {

@@ -68,10 +68,11 @@ private:
     SearchHost& m_host;
     WalkOptions m_options;
     MaskCache m_masks;
-    // The files of the folder under way and the keys of their names, made once for all
-    // its masks.
+    // The files of the folder under way and their names filed for the masks, made once
+    // for all its masks; and the files the mask under way may match.
     std::vector<std::uint32_t> m_files;
-    std::vector<NameKey> m_keys;
+    NameIndex m_names;
+    std::vector<std::uint32_t> m_candidates;
 };
 
 void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
@@ -81,9 +82,10 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
     m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
     m_host.maskStarted(maskText);
-    for (std::size_t f = 0; f < m_files.size(); ++f) {
+    m_names.candidates(mask, m_candidates);
+    for (const std::uint32_t f : m_candidates) {
         const std::uint32_t i = m_files[f];
-        if (!mask.matches(entries.name(i), m_keys[f])) continue;
+        if (!mask.matches(entries.name(i))) continue;
         m_host.processPendingEvents();
         const std::string& found = path.with(entries.name(i));
         m_host.setStatus(found);
@@ -95,13 +97,13 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
 
 void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
     m_files.clear();
-    m_keys.clear();
+    m_names.clear();
     PathBuffer files(folder);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.has(i, platform::kDirectory)) continue;
         if (leftOut(files, entries.name(i))) continue;
         m_files.push_back(static_cast<std::uint32_t>(i));
-        m_keys.push_back(nameKey(entries.name(i)));
+        m_names.add(entries.name(i));
     }
     PathBuffer path(folder);
     std::size_t slot = 0;

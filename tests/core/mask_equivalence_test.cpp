@@ -1,6 +1,6 @@
-// Long masks answer through a cache of the position sets they reach; every answer must be
-// the one the plain walk over all positions gives, which a mask never sent through the
-// cache takes.
+// Long masks answer through a cache of the position sets they reach, and a star with
+// letters ("*.tmp") by the name's last bytes; every answer must be the one the plain walk
+// over all positions gives, which a mask never sent through either takes.
 #include "search/mask.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,12 @@ TEST(MaskCache, AnswersAsTheFullWalkOnEveryShortMaskAndName) {
         const Mask forgetful(text, 0, 0); // forgets at every new set
         const Mask handsOverAtOnce(text, 0, Mask::kCacheRoom, 0);
         const Mask handsOverAfterOne(text, 0, Mask::kCacheRoom, 1);
-        const Mask plain(text, kNeverCached);
+        const Mask plain(text, kNeverCached, Mask::kCacheRoom, Mask::kNewSetsPerName, false);
+        const Mask usual(text);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
+            ASSERT_EQ(usual.matches(name), expected)
+                << "usual \"" << text << "\" / \"" << name << "\"";
             ASSERT_EQ(cached.matches(name), expected)
                 << "mask \"" << text << "\" name \"" << name << "\"";
             ASSERT_EQ(forgetful.matches(name), expected)
@@ -89,9 +92,12 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
         const Mask cached(text);
         const Mask forgetful(text, Mask::kCachedFrom, 0); // forgets at every new set
         const Mask handsOver(text, Mask::kCachedFrom, Mask::kCacheRoom, 1);
-        const Mask plain(text, kNeverCached);
+        const Mask plain(text, kNeverCached, Mask::kCacheRoom, Mask::kNewSetsPerName, false);
+        const Mask usual(text);
         for (const std::string& name : names) {
             const bool expected = plain.matches(name);
+            ASSERT_EQ(usual.matches(name), expected)
+                << "usual \"" << text << "\" / \"" << name << "\"";
             matched += expected;
             ++asked;
             ASSERT_EQ(cached.matches(name), expected)

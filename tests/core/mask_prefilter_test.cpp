@@ -1,11 +1,14 @@
 // The cheap byte checks that run before the full matcher, on the name or on its packed
 // key, must never turn a match away: letters outside ASCII that fold into it, names
 // shorter than the mask's letters, and names whose first or last bytes are not ASCII.
+#include "search/builtin_masks.h"
 #include "search/mask.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace pellmora::search {
 namespace {
@@ -42,6 +45,41 @@ TEST(MaskPrefilter, NeverRejectsAMatchAndStillRejectsTheRest) {
         EXPECT_EQ(mask.matches(c.name), c.matches) << c.mask << " / " << c.name;
         EXPECT_EQ(mask.matches(c.name, nameKey(c.name)), c.matches) << c.mask << " / " << c.name;
     }
+}
+
+// A folder's names filed by first and last byte, and by the marks they hold: every name a
+// mask matches is among the mask's candidates, each once and in the folder's order, and
+// the names that can't match mostly are not.
+TEST(MaskPrefilter, TheFolderIndexOffersEveryNameAMaskMatches) {
+    const std::vector<std::string> names = {
+        "a.tmp",        "B.TMP",     "x.ba\xC5\xBF", "\xC5\xBFx",
+        "a.$x",         "b.$y",      "c.$$$",        "$",
+        "~lock.doc",    "a.~",       "chklist.ms",   "CHKLIST.",
+        "notes.txt",    "thumbs.db", "0abcdefg.nch", "x.tmp\xC3\xA4",
+        "\xFF",         "a.b.c~",    "errorlog.txt", "plain",
+        "dot.",         "..",        "x.?",          "a.@@@",
+        "y.BA\xC5\xBF", // past the last full eight
+    };
+    NameIndex index;
+    for (const std::string& name : names) index.add(name);
+    std::vector<std::string> masks(kBuiltinMasks.begin(), kBuiltinMasks.end());
+    for (const char* more :
+         {"*.tmp", "*.~*", "*", "*.*", "*.", "?", "a*", "*$*", "*~", "\xC3\xA4*", "*.bas", "s*"})
+        masks.emplace_back(more);
+    std::vector<std::uint32_t> offered;
+    std::size_t turnedAway = 0;
+    for (const std::string& text : masks) {
+        const Mask mask(text);
+        index.candidates(mask, offered);
+        EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end())) << text;
+        EXPECT_EQ(std::adjacent_find(offered.begin(), offered.end()), offered.end()) << text;
+        for (std::uint32_t k = 0; k < names.size(); ++k) {
+            const bool isOffered = std::find(offered.begin(), offered.end(), k) != offered.end();
+            EXPECT_TRUE(isOffered || !mask.matches(names[k])) << text << " / " << names[k];
+        }
+        turnedAway += names.size() - offered.size();
+    }
+    EXPECT_GT(turnedAway, masks.size() * names.size() / 2);
 }
 
 } // namespace
