@@ -1,5 +1,6 @@
 #include "search/read_ahead.h"
 
+#include "platform/brief_mutex.h"
 #include "search/walk_rules.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDis
 
 ReadAhead::~ReadAhead() {
     {
-        const std::lock_guard guard(m_lock);
+        const auto guard = platform::briefLock(m_lock);
         m_cancelled = true;
         m_pending.clear();
         m_urgent.clear();
@@ -203,11 +204,12 @@ void ReadAhead::finish(const std::shared_ptr<Node>& node) {
         node->bytes = bytes;
     }
     schedule(node, 0);
-    m_progress.notify_all();
+    // Only the folder the walk waits for wakes it: reads ahead of it come and go unseen.
+    if (node->wanted) m_progress.notify_all();
 }
 
 void ReadAhead::work() {
-    std::unique_lock guard(m_lock);
+    auto guard = platform::briefLock(m_lock);
     for (;;) {
         m_workReady.wait(guard,
                          [this] { return m_cancelled || !m_urgent.empty() || workAllowed(); });
@@ -227,7 +229,7 @@ void ReadAhead::work() {
         guard.unlock();
         // Past the budget a huge folder's read waits, unless the walk waits for it.
         readOn(*node, [&] {
-            std::unique_lock batch(m_lock);
+            auto batch = platform::briefLock(m_lock);
             ++node->batches;
             if (node->ahead) {
                 // What was read so far, guessed from the entries of a batch.
@@ -235,14 +237,14 @@ void ReadAhead::work() {
                 node->bytes += kBatchBytes;
                 m_bytesAhead += kBatchBytes;
             }
-            m_progress.notify_all();
+            if (node->wanted) m_progress.notify_all();
             m_resume.wait(batch, [&] {
                 return m_cancelled || node->dropped || node->wanted ||
                        m_bytesAhead < kMostBytesAhead;
             });
             return !m_cancelled && !node->dropped;
         });
-        guard.lock();
+        guard = platform::briefLock(m_lock);
         finish(node);
     }
 }
@@ -261,7 +263,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::top(Folder folder, const std::strin
     const auto took = std::chrono::steady_clock::now() - start;
     const bool slow = readWasSlow(took, entries.size());
     node->entries = std::make_shared<const FolderEntries>(std::move(entries));
-    const std::lock_guard guard(m_lock);
+    const auto guard = platform::briefLock(m_lock);
     if (slow) ++m_slowReads;
     finish(node);
     return std::make_unique<Visit>(*this, std::move(node));
@@ -271,7 +273,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
                                                    const BatchRead& batchRead,
                                                    const Waiting& waiting) {
     const std::shared_ptr<Node>& parent = parentVisit.m_node;
-    std::unique_lock guard(m_lock);
+    auto guard = platform::briefLock(m_lock);
     // Claimed sub-folders the walk passed by (none, as it asks for every one in order).
     while (!parent->claimed.empty() && parent->claimed.front()->index < index) {
         drop(parent->claimed.front());
@@ -302,7 +304,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
             return true;
         });
         const auto took = std::chrono::steady_clock::now() - start;
-        guard.lock();
+        guard = platform::briefLock(m_lock);
         if (readWasSlow(took, node->entries ? node->entries->size() : 0)) ++m_slowReads;
         finish(node);
         return std::make_unique<Visit>(*this, std::move(node));
@@ -317,14 +319,14 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
                                  [&] { return node->done || node->batches > shown; })) {
             guard.unlock();
             waiting();
-            guard.lock();
+            guard = platform::briefLock(m_lock);
             continue;
         }
         const std::size_t batches = node->batches;
         if (batches > shown) {
             guard.unlock();
             for (; shown < batches; ++shown) batchRead();
-            guard.lock();
+            guard = platform::briefLock(m_lock);
         }
         if (node->done && node->batches == shown) break;
     }
@@ -363,7 +365,7 @@ void ReadAhead::drop(const std::shared_ptr<Node>& top) {
 }
 
 void ReadAhead::leave(const std::shared_ptr<Node>& node) {
-    const std::lock_guard guard(m_lock);
+    const auto guard = platform::briefLock(m_lock);
     drop(node);
 }
 

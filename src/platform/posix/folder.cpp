@@ -1,5 +1,6 @@
 #include "platform/folder.h"
 
+#include "platform/brief_mutex.h"
 #include "platform/posix/openat2.h"
 #include "platform/posix/pseudo_fs.h"
 
@@ -36,7 +37,7 @@ struct Node;
 // handle, and a handle in use (pinned) is never given up, so its number can't be closed
 // and reused for another folder under a call that is using it.
 struct HandlePool {
-    std::mutex lock;
+    BriefMutex lock;
     std::size_t limit = heldHandleLimit();
     std::vector<Node*> held;
 
