@@ -114,6 +114,8 @@ std::size_t folderReadersLimit();
 
 // Joins a folder and a name with exactly one separator, also at a volume root.
 std::string joinPath(std::string_view folder, std::string_view name);
+// The same in place: appends the separator (unless `path` ends in one) and the name.
+void appendToPath(std::string& path, std::string_view name);
 
 // The separator of the platform's paths.
 char pathSeparator();

@@ -36,7 +36,15 @@ private:
 // path of a folder reuses.
 class PathBuffer {
 public:
-    explicit PathBuffer(const std::string& folder) : m_path(platform::joinPath(folder, {})) {
+    PathBuffer() = default;
+    explicit PathBuffer(const std::string& folder) { setFolder(folder); }
+    // Room for any name is made once, so a buffer kept from folder to folder stops
+    // allocating.
+    void setFolder(const std::string& folder) {
+        constexpr std::size_t kLongestName = 255;
+        m_path.reserve(folder.size() + 1 + kLongestName);
+        m_path.assign(folder);
+        platform::appendToPath(m_path, {});
         m_folderLength = m_path.size();
     }
     const std::string& with(std::string_view name) {
@@ -73,6 +81,8 @@ private:
     std::vector<std::uint32_t> m_files;
     NameIndex m_names;
     std::vector<std::uint32_t> m_candidates;
+    PathBuffer m_filePaths; // the folder under way and one of its files' names
+    PathBuffer m_maskPaths; // the folder under way and a mask, or a listed file's name
 };
 
 void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
@@ -98,21 +108,21 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
 void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
     m_files.clear();
     m_names.clear();
-    PathBuffer files(folder);
+    m_filePaths.setFolder(folder);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.has(i, platform::kDirectory)) continue;
-        if (leftOut(files, entries.name(i))) continue;
+        if (leftOut(m_filePaths, entries.name(i))) continue;
         m_files.push_back(static_cast<std::uint32_t>(i));
         m_names.add(entries.name(i));
     }
-    PathBuffer path(folder);
+    m_maskPaths.setFolder(folder);
     std::size_t slot = 0;
     for (const std::string& mask : SplitString(trimControl(m_host.maskEditText()), ','))
-        searchMask(path, entries, mask, slot++);
+        searchMask(m_maskPaths, entries, mask, slot++);
     const std::size_t count = m_host.builtinMaskCount();
     for (std::size_t i = 0; i < count; ++i) {
         if (m_host.builtinMaskChecked(i))
-            searchMask(path, entries, m_host.builtinMaskText(i), slot++);
+            searchMask(m_maskPaths, entries, m_host.builtinMaskText(i), slot++);
     }
 }
 

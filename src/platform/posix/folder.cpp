@@ -308,9 +308,13 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path.append(folder);
+    appendToPath(path, name);
+    return path;
+}
+
+void appendToPath(std::string& path, std::string_view name) {
     if (path.empty() || path.back() != '/') path.push_back('/');
     path.append(name);
-    return path;
 }
 
 char pathSeparator() { return '/'; }

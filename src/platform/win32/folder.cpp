@@ -128,10 +128,14 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path.append(folder);
+    appendToPath(path, name);
+    return path;
+}
+
+void appendToPath(std::string& path, std::string_view name) {
     // "c:\" already ends in a separator; either slash counts as one.
     if (path.empty() || (path.back() != '\\' && path.back() != '/')) path.push_back('\\');
     path.append(name);
-    return path;
 }
 
 char pathSeparator() { return '\\'; }
