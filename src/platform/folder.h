@@ -9,6 +9,7 @@
 #include "platform/file_identity.h"
 #include "platform/result.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,12 @@ public:
         m_items.clear();
         m_volume = 0;
     }
+    // Room for `entries` more entries whose names take `nameBytes` in all, so that a
+    // listing read in batches grows once per batch rather than entry by entry.
+    void reserveMore(std::size_t entries, std::size_t nameBytes) {
+        growFor(m_items, m_items.size() + entries);
+        growFor(m_names, m_names.size() + nameBytes);
+    }
     void add(std::string_view name, std::uint8_t flags, std::uint64_t object = 0,
              FileKind kind = FileKind::Unrecorded) {
         m_items.push_back({static_cast<std::uint32_t>(m_names.size()),
@@ -60,6 +67,12 @@ public:
     }
 
 private:
+    // Grows by at least half as much again, so a huge folder's batches copy what came
+    // before only a few times.
+    template <class Container> static void growFor(Container& container, std::size_t needed) {
+        if (needed > container.capacity())
+            container.reserve(std::max(needed, container.capacity() + container.capacity() / 2));
+    }
     struct Item {
         std::uint32_t offset;
         std::uint32_t length;

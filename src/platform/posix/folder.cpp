@@ -286,6 +286,10 @@ Status Folder::read(FolderEntries& out, const std::function<bool()>& betweenBatc
         const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
         if (n == 0) return {};
         if (n < 0) return lastSystemError(); // what was read before stays
+        // A record holds its name and at least 19 bytes more (24 with the name's end and
+        // padding): the batch's names fit in its bytes, its entries in a 24th of them.
+        constexpr std::size_t kSmallestRecord = 24;
+        out.reserveMore(static_cast<std::size_t>(n) / kSmallestRecord, static_cast<std::size_t>(n));
         for (long offset = 0; offset < n;) {
             const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + offset);
             offset += entry->d_reclen;
