@@ -4,6 +4,7 @@
 #include "search/walk_rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -19,15 +20,17 @@ namespace {
 // the walk's count: many reads at once pay only on a cold disk. Left to choose, it starts
 // none until the disk shows it is slow: on a warm cache, threads only cost.
 constexpr std::size_t kFirstWorkers = 2;
-constexpr int kSlowReadsBeforeWorkers = 3;
-
-// Far longer than a folder's open and read take from the cache.
-bool readWasSlow(std::chrono::steady_clock::duration took, std::size_t entries) {
-    using namespace std::chrono_literals;
-    return took > 200us + entries * 1us;
-}
 
 } // namespace
+
+void SlowDiskWatch::read(std::chrono::steady_clock::duration took, std::size_t entries) {
+    using namespace std::chrono_literals;
+    // Far longer than a folder's open and read take from the cache.
+    const bool slowRead = took > 200us + entries * 1us;
+    m_recent = static_cast<std::uint16_t>((m_recent << 1) | (slowRead ? 1u : 0u));
+    static_assert(kRecentReads == 16, "one bit of m_recent per read");
+    if (std::popcount(m_recent) >= kSlowReads) m_slow = true;
+}
 
 std::size_t defaultReadAheadWorkers() {
     constexpr std::size_t kMost = 16;
@@ -109,8 +112,7 @@ const FolderEntries& ReadAhead::Visit::entries() const {
 }
 
 ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDisk)
-    : m_workerCount(workers), m_stayOnVolume(stayOnVolume),
-      m_slowReads(waitForSlowDisk ? 0 : kSlowReadsBeforeWorkers) {}
+    : m_workerCount(workers), m_stayOnVolume(stayOnVolume), m_disk(!waitForSlowDisk) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -181,7 +183,7 @@ void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) 
         return;
     }
     m_pending.insert(Pending{parent, next});
-    if (m_workers.empty() && m_slowReads >= kSlowReadsBeforeWorkers) addWorkers(kFirstWorkers);
+    if (m_workers.empty() && m_disk.slow()) addWorkers(kFirstWorkers);
     m_workReady.notify_one();
 }
 
@@ -261,10 +263,10 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::top(Folder folder, const std::strin
         return true;
     });
     const auto took = std::chrono::steady_clock::now() - start;
-    const bool slow = readWasSlow(took, entries.size());
+    const std::size_t count = entries.size();
     node->entries = std::make_shared<const FolderEntries>(std::move(entries));
     const auto guard = platform::briefLock(m_lock);
-    if (slow) ++m_slowReads;
+    m_disk.read(took, count);
     finish(node);
     return std::make_unique<Visit>(*this, std::move(node));
 }
@@ -305,7 +307,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         });
         const auto took = std::chrono::steady_clock::now() - start;
         guard = platform::briefLock(m_lock);
-        if (readWasSlow(took, node->entries ? node->entries->size() : 0)) ++m_slowReads;
+        m_disk.read(took, node->entries ? node->entries->size() : 0);
         finish(node);
         return std::make_unique<Visit>(*this, std::move(node));
     }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +27,24 @@ inline constexpr std::size_t kMostBytesAhead = 64 * 1024 * 1024;
 // The workers a walk gets when it isn't told: more than cores, since a worker mostly waits
 // for the disk, but no more than the platform lets one walk's folders be open at once.
 std::size_t defaultReadAheadWorkers();
+
+// Whether the disk under a walk is slow, told from the walk's own reads: several of its
+// recent reads took far longer than the cache answers. On a busy machine a read from the
+// cache is now and then slow too, when the system runs something else meanwhile; on a
+// cold disk nearly every one is. Once slow, it stays so for the walk.
+class SlowDiskWatch {
+public:
+    static constexpr int kSlowReads = 3; // among the last kRecentReads
+    static constexpr int kRecentReads = 16;
+
+    explicit SlowDiskWatch(bool slowAlready) : m_slow(slowAlready) {}
+    void read(std::chrono::steady_clock::duration took, std::size_t entries);
+    bool slow() const { return m_slow; }
+
+private:
+    std::uint16_t m_recent = 0; // a bit per read, the newest lowest: set when slow
+    bool m_slow;
+};
 
 class ReadAhead {
 public:
@@ -103,7 +122,7 @@ private:
     std::deque<std::shared_ptr<Node>> m_urgent; // claimed by the walk, read first
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
-    int m_slowReads;         // reads the walk made itself that took long
+    SlowDiskWatch m_disk;    // from the reads the walk makes itself
     bool m_heldBack = false; // the budget was spent: no new reads until much is taken
     bool m_cancelled = false;
     std::vector<std::thread> m_workers;

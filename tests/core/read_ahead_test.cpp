@@ -1,13 +1,16 @@
 // Folders read ahead on worker threads give exactly the sequence of the walk that reads
 // each folder when it comes to it (jobs 1), on every platform, whatever the tree's shape.
 #include "platform/folder.h"
+#include "search/read_ahead.h"
 #include "search/walk.h"
 #include "test_tree.h"
 #include "walk_log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace pellmora::search {
 namespace {
@@ -84,6 +87,44 @@ TEST_P(ReadAheadShapes, EveryJobCountGivesTheSequenceOfTheWalkWithoutWorkers) {
     for (std::size_t stopAfter : {1, 7, 100})
         EXPECT_EQ(walkLog(tree.root(), 8, stopAfter), walkLog(tree.root(), 1, stopAfter))
             << "stopped at hit " << stopAfter;
+}
+
+// The walk starts workers once its own reads show a slow disk: a few slow reads close
+// together, as a cold disk gives, not the odd one a busy machine gives a warm cache.
+// Each read is a letter: 's' slow (5 ms), 'f' fast (20 us), 'b' a big folder of 100,000
+// entries read in 50 ms, which is fast for its size.
+TEST(SlowDiskWatch, TellsAColdDiskFromAReadNowAndThenDelayed) {
+    using namespace std::chrono_literals;
+    const auto repeat = [](std::string_view unit, int times) {
+        std::string reads;
+        for (int i = 0; i < times; ++i) reads += unit;
+        return reads;
+    };
+    struct Case {
+        const char* what;
+        std::string reads;
+        bool slow;
+    };
+    const Case cases[] = {
+        {"all from the cache", repeat("f", 1000), false},
+        {"three slow reads in a row", "fffsss", true},
+        {"three slow reads among sixteen", "s" + repeat("f", 7) + "s" + repeat("f", 6) + "s", true},
+        {"a slow read now and then", repeat("s" + repeat("f", 9), 100), false},
+        {"two slow reads close together, now and then", repeat("ss" + repeat("f", 20), 50), false},
+        {"big folders at their usual speed", repeat("b", 100), false},
+        {"slow once, then only fast: stays slow", "sss" + repeat("f", 100), true},
+    };
+    for (const Case& c : cases) {
+        SlowDiskWatch watch(false);
+        for (const char read : c.reads) {
+            if (read == 'b')
+                watch.read(50ms, 100000);
+            else
+                watch.read(read == 's' ? 5ms : 20us, 10);
+        }
+        EXPECT_EQ(watch.slow(), c.slow) << c.what;
+    }
+    EXPECT_TRUE(SlowDiskWatch(true).slow()) << "told so from the start";
 }
 
 } // namespace
