@@ -4,9 +4,11 @@ that every figure of one table comes from the same minutes of a shared machine.
 
   walk_bench.py TREE --scan PELLMORA_SCAN --floor GETDENTS_FLOOR [--rounds 5] [--no-cold]
 
-Runs, in turn each round: the single-thread getdents floor (bench/getdents_floor.c),
-pellmora-scan --jobs 1 (each folder read when the walk comes to it), pellmora-scan with
-folders read ahead (its default), GNU find and fd -u. Prints, per command, the range and
+Runs, in turn each round: the single-thread getdents floor (bench/getdents_floor.c), the
+same program reading on 16 threads in no order (what reading alone costs when nothing need
+come in order: a bound for any ordered walk), pellmora-scan --jobs 1 (each folder read when
+the walk comes to it), pellmora-scan with folders read ahead (its default), GNU find and
+fd -u. Prints, per command, the range and
 median of the seconds, entries per second (entries the floor counts / median), the ratio
 to the floor of the same rounds, and the peak resident memory. Dropping caches needs
 root; without it only warm figures are taken.
@@ -51,6 +53,7 @@ def can_drop_caches():
 
 def commands(tree, scan, floor, fd):
     found = [("getdents floor (1 thread)", [floor, tree]),
+             ("getdents, 16 threads, no order", [floor, tree, "16"]),
              ("pellmora-scan --jobs 1", [scan, "--jobs", "1", tree]),
              ("pellmora-scan (read-ahead)", [scan, tree]),
              ("find (bare)", ["find", tree])]
