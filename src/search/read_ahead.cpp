@@ -24,6 +24,10 @@ constexpr std::size_t kFirstWorkers = 2;
 } // namespace
 
 void SlowDiskWatch::read(std::chrono::steady_clock::duration took, std::size_t entries) {
+    if (m_byCount) {
+        if (m_readsLeft > 0 && --m_readsLeft == 0) m_slow = true;
+        return;
+    }
     using namespace std::chrono_literals;
     // Far longer than a folder's open and read take from the cache.
     const bool slowRead = took > 200us + entries * 1us;
@@ -67,9 +71,10 @@ const FolderEntries kNoEntries;
 // none is left.
 std::size_t nextEntered(const ReadAhead::Node& node, std::size_t from) {
     const FolderEntries& entries = *node.entries;
+    const std::size_t folderPart = platform::joinPath(node.path, {}).size();
     for (std::size_t i = from; i < entries.size(); ++i) {
         if (!isWalkable(entries, i)) continue;
-        if (platform::joinPath(node.path, entries.name(i)).size() <= kMaxPath) return i;
+        if (folderPart + entries.name(i).size() <= kMaxPath) return i;
     }
     return entries.size();
 }
@@ -111,8 +116,9 @@ const FolderEntries& ReadAhead::Visit::entries() const {
     return m_node->entries ? *m_node->entries : kNoEntries;
 }
 
-ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDisk)
-    : m_workerCount(workers), m_stayOnVolume(stayOnVolume), m_disk(!waitForSlowDisk) {}
+ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, SlowDiskWatch disk)
+    : m_workerCount(workers), m_stayOnVolume(stayOnVolume), m_disk(disk),
+      m_readingAhead(disk.slow()) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -168,13 +174,28 @@ std::shared_ptr<ReadAhead::Node> ReadAhead::claim(const std::shared_ptr<Node>& p
     node->depth = parent->depth + 1;
     node->name = parent->entries->name(index);
     node->path = platform::joinPath(parent->path, node->name);
-    unschedule(*parent);
-    schedule(parent, index + 1);
+    if (m_readingAhead) {
+        unschedule(*parent);
+        schedule(parent, index + 1);
+    }
     return node;
 }
 
+// The walk's own read of node took `took`. Once the disk shows it is slow, the folders
+// still to come are read ahead: the sub-folders after the one the walk is in, at every
+// level up from node. Called with the lock held.
+void ReadAhead::walkRead(const std::shared_ptr<Node>& node,
+                         std::chrono::steady_clock::duration took) {
+    m_disk.read(took, node->entries ? node->entries->size() : 0);
+    if (m_readingAhead || !m_disk.slow()) return;
+    m_readingAhead = true;
+    for (const Node* walked = node.get(); walked->parent; walked = walked->parent.get())
+        schedule(walked->parent, walked->index + 1);
+}
+
 void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) {
-    if (m_cancelled || parent->dropped || !parent->entries || !parent->folder) return;
+    if (!m_readingAhead || m_cancelled || parent->dropped || !parent->entries || !parent->folder)
+        return;
     const std::size_t next = nextEntered(*parent, from);
     if (next == parent->entries->size()) {
         // Nothing more is opened through it: a folder without sub-folders, most of a
@@ -263,10 +284,9 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::top(Folder folder, const std::strin
         return true;
     });
     const auto took = std::chrono::steady_clock::now() - start;
-    const std::size_t count = entries.size();
     node->entries = std::make_shared<const FolderEntries>(std::move(entries));
     const auto guard = platform::briefLock(m_lock);
-    m_disk.read(took, count);
+    walkRead(node, took);
     finish(node);
     return std::make_unique<Visit>(*this, std::move(node));
 }
@@ -307,7 +327,7 @@ std::unique_ptr<ReadAhead::Visit> ReadAhead::child(const Visit& parentVisit, std
         });
         const auto took = std::chrono::steady_clock::now() - start;
         guard = platform::briefLock(m_lock);
-        m_disk.read(took, node->entries ? node->entries->size() : 0);
+        walkRead(node, took);
         finish(node);
         return std::make_unique<Visit>(*this, std::move(node));
     }

@@ -37,13 +37,18 @@ public:
     static constexpr int kSlowReads = 3; // among the last kRecentReads
     static constexpr int kRecentReads = 16;
 
-    explicit SlowDiskWatch(bool slowAlready) : m_slow(slowAlready) {}
+    // slowAfterReads, for tests: slow after that many reads and not before, whatever
+    // their times.
+    explicit SlowDiskWatch(bool slowAlready, std::size_t slowAfterReads = 0)
+        : m_slow(slowAlready), m_readsLeft(slowAfterReads), m_byCount(slowAfterReads != 0) {}
     void read(std::chrono::steady_clock::duration took, std::size_t entries);
     bool slow() const { return m_slow; }
 
 private:
     std::uint16_t m_recent = 0; // a bit per read, the newest lowest: set when slow
     bool m_slow;
+    std::size_t m_readsLeft;
+    bool m_byCount;
 };
 
 class ReadAhead {
@@ -75,8 +80,8 @@ public:
         std::shared_ptr<Node> m_node;
     };
 
-    // With waitForSlowDisk, no worker starts before the walk's own reads show a slow disk.
-    ReadAhead(std::size_t workers, bool stayOnVolume, bool waitForSlowDisk);
+    // No worker starts before the watch, told of the walk's own reads, finds the disk slow.
+    ReadAhead(std::size_t workers, bool stayOnVolume, SlowDiskWatch disk);
     ~ReadAhead(); // cancels what is under way and waits for every worker
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -100,6 +105,7 @@ private:
     };
 
     std::shared_ptr<Node> claim(const std::shared_ptr<Node>& parent, std::size_t index);
+    void walkRead(const std::shared_ptr<Node>& node, std::chrono::steady_clock::duration took);
     void readOn(Node& node, const std::function<bool()>& betweenBatches);
     void finish(const std::shared_ptr<Node>& node);
     void schedule(const std::shared_ptr<Node>& parent, std::size_t from);
@@ -122,7 +128,10 @@ private:
     std::deque<std::shared_ptr<Node>> m_urgent; // claimed by the walk, read first
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
-    SlowDiskWatch m_disk;    // from the reads the walk makes itself
+    SlowDiskWatch m_disk; // from the reads the walk makes itself
+    // Whether sub-folders are scheduled for workers: not before the disk shows it is slow,
+    // so that a walk on a warm cache pays nothing for the read-ahead it never needs.
+    bool m_readingAhead;
     bool m_heldBack = false; // the budget was spent: no new reads until much is taken
     bool m_cancelled = false;
     std::vector<std::thread> m_workers;

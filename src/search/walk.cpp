@@ -200,7 +200,7 @@ bool WalkFolder(SearchHost& host, const std::string& folder, const WalkOptions& 
     }
     // Workers read for the walk; the walk's thread reads only what none got to yet.
     ReadAhead ahead(std::min(jobs, platform::folderReadersLimit()), options.stayOnVolume,
-                    options.jobs == 0);
+                    SlowDiskWatch(options.jobs != 0, options.slowAfterReads));
     const auto top = ahead.top(std::move(*dir), folder, [&host] { host.processPendingEvents(); });
     walker.walkReadFolder(folder, ahead, *top);
     return true;

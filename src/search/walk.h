@@ -20,6 +20,9 @@ struct WalkOptions {
     // Asked with the entry's full path and its name. A walk that leaves entries out reads
     // each folder when it comes to it, so that no worker opens a folder left out.
     std::function<bool(std::string_view path, std::string_view name)> leaveOut;
+    // For tests: a walk left to choose takes its disk as slow after this many reads of its
+    // own, and not before, whatever their times (0: as their times show).
+    std::size_t slowAfterReads = 0;
 };
 
 // Walks folder and every folder below it that can be entered, depth first, a folder's

@@ -83,6 +83,11 @@ TEST_P(ReadAheadShapes, EveryJobCountGivesTheSequenceOfTheWalkWithoutWorkers) {
     for (std::size_t jobs : {2, 16})
         EXPECT_EQ(walkLog(tree.root(), jobs), reference) << jobs << " jobs";
     EXPECT_EQ(walkLog(tree.root(), 0), reference) << "jobs chosen";
+    // A walk left to choose reads ahead from the moment its disk shows slow, wherever in
+    // the tree it is then.
+    for (std::size_t slowAfter : {1, 2, 5, 40})
+        EXPECT_EQ(walkLog(tree.root(), 0, 0, slowAfter), reference)
+            << "slow after " << slowAfter << " reads";
     // A Stop part-way, at the same hit, ends both at the same point.
     for (std::size_t stopAfter : {1, 7, 100})
         EXPECT_EQ(walkLog(tree.root(), 8, stopAfter), walkLog(tree.root(), 1, stopAfter))

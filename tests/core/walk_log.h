@@ -13,9 +13,11 @@
 namespace pellmora::test {
 
 // The log of a walk of root for "*.tmp" and "*" with the given jobs; stopAfter ends it
-// with a Stop at that many found paths (0: never).
+// with a Stop at that many found paths (0: never); slowAfterReads, for jobs 0, has the walk
+// take its disk as slow after that many reads of its own and not before (0: as their times
+// show).
 inline std::vector<std::string> walkLog(const std::string& root, std::size_t jobs,
-                                        std::size_t stopAfter = 0) {
+                                        std::size_t stopAfter = 0, std::size_t slowAfterReads = 0) {
     FakeSearchHost host;
     host.maskText = "*.tmp,*";
     bool first = true;
@@ -27,6 +29,7 @@ inline std::vector<std::string> walkLog(const std::string& root, std::size_t job
     };
     search::WalkOptions options;
     options.jobs = jobs;
+    options.slowAfterReads = slowAfterReads;
     if (!search::WalkFolder(host, root, options)) host.log.push_back("(not entered)");
     return host.log;
 }

@@ -261,6 +261,35 @@ TEST(WalkFolder, StopEndsTheReadAheadWithEveryWorkerAndHandle) {
     EXPECT_EQ(countIn("/proc/self/fd"), handlesBefore);
 }
 
+// A walk left to choose starts its workers part-way, once its own reads show a slow disk,
+// and none before.
+TEST(WalkFolder, AWalkLeftToChooseStartsWorkersOnceItsDiskShowsSlow) {
+    TempTree tree;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 10; ++j)
+            tree.make({"t" + std::to_string(i) + "/u" + std::to_string(j) + "/x.tmp"});
+    const std::size_t threadsBefore = countIn("/proc/self/task");
+    for (const std::size_t slowAfter : {std::size_t{30}, std::size_t{1000000}}) {
+        FakeSearchHost host;
+        host.maskText = "*.tmp";
+        std::size_t mostThreads = 0, threadsAtTenth = 0;
+        host.onEvents = [&](FakeSearchHost& h) {
+            const std::size_t threads = countIn("/proc/self/task");
+            mostThreads = std::max(mostThreads, threads);
+            if (h.found.size() == 10 && threadsAtTenth == 0) threadsAtTenth = threads;
+        };
+        WalkOptions options;
+        options.slowAfterReads = slowAfter;
+        WalkFolder(host, tree.root(), options);
+        EXPECT_EQ(host.found.size(), 400u);
+        EXPECT_EQ(threadsAtTenth, threadsBefore) << "no worker before its 30th read";
+        if (slowAfter == 30)
+            EXPECT_GT(mostThreads, threadsBefore) << "workers once the disk shows slow";
+        else
+            EXPECT_EQ(mostThreads, threadsBefore) << "no worker on a disk that never shows slow";
+    }
+}
+
 // Under a limit of 64 open files, a wide and deep tree read ahead by as many workers as
 // the walk will take is still listed whole, with no folder that failed to open.
 TEST(WalkFolder, ReadAheadUnderALowOpenFileLimitListsEverything) {
