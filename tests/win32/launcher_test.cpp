@@ -30,9 +30,11 @@ const char* const kMarkerScript = "@echo off\r\n"
                                   "echo ran> \"%~dp0script-ran.tmp\"\r\n"
                                   "ren \"%~dp0script-ran.tmp\" script-ran.txt\r\n";
 
-// The marker's text once a script has left it; nothing if it never did.
+// The marker's text once a script has left it; nothing if it never did within 15 s by
+// the clock (not by a count of sleeps, which under Wine may come back at once).
 std::optional<std::string> waitForMarker(const std::string& marker) {
-    for (int i = 0; i < 300; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (test::exists(marker)) return test::readWholeFile(marker);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -105,7 +105,10 @@ TEST_F(LinkSwapRace, TheWalkNeverListsTheLinkedFolder) {
     for (int walk = 0; walk < kWalks; ++walk) {
         FakeSearchHost host;
         host.maskText = "*.tmp";
-        search::WalkFolder(host, tree.path("top"));
+        // Every other walk reads its folders ahead on worker threads.
+        search::WalkOptions options;
+        options.jobs = walk % 2 == 0 ? 1 : 8;
+        search::WalkFolder(host, tree.path("top"), options);
         for (const std::string& path : host.found) {
             if (path == tree.path("top/sub/" + numbered(0))) ++listedSub;
             if (path.find("only-in-victim") != std::string::npos) ++listedVictim;

@@ -27,9 +27,12 @@ bool isReparsePoint(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Waits up to ten seconds for a condition that another process brings about.
+// Waits up to ten seconds by the clock for a condition that another process brings
+// about. Not by a count of sleeps: under Wine, once a Linux program has made a link for a
+// test, a sleep may come back at once.
 template <class Condition> bool waitFor(Condition done) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(10ms);
     }
@@ -39,19 +42,25 @@ template <class Condition> bool waitFor(Condition done) {
 // 0x2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for a Windows in developer mode.
 constexpr DWORD kFolderLinkFlags = SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2;
 
-// Starts a Linux program under Wine in `folder`; Wine gives no handle to wait on.
-bool startLinuxProgram(const std::string& folder, const std::string& commandLine) {
+// Starts a Linux program (a full Linux path) with its arguments under Wine in `folder`;
+// Wine gives no handle to wait on. A prefix with a drive for the Linux root finds the
+// program by its path; a sealed one, which has none, only as "\\?\unix\...".
+bool startLinuxProgram(const std::string& folder, const std::string& program,
+                       const std::string& arguments) {
     if (!runsUnderWine()) return false;
-    std::wstring line = utf16(commandLine);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          utf16(folder).c_str(), &startup, &process))
-        return false;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return true;
+    for (const std::string& spelt : {program, "\\\\?\\unix" + backslashes(program)}) {
+        std::wstring line = utf16("\"" + spelt + "\" " + arguments);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              utf16(folder).c_str(), &startup, &process))
+            continue;
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        return true;
+    }
+    return false;
 }
 
 // The swapping as a thread, where Windows makes links.
@@ -116,8 +125,9 @@ public:
         if (!makeFile(windowsPath(m_tree, "swap.pl"), kSwapScript) ||
             !makeFile(windowsPath(m_tree, "swapping"), ""))
             return false;
-        m_started = startLinuxProgram(m_tree, "/usr/bin/perl swap.pl \"" + folder + "\" \"" +
-                                                  aside + "\" \"" + target + "\"");
+        m_started =
+            startLinuxProgram(m_tree, "/usr/bin/perl",
+                              "swap.pl \"" + folder + "\" \"" + aside + "\" \"" + target + "\"");
         // The first link seen shows that the swapping has begun.
         return m_started && waitFor([&] { return isReparsePoint(windowsPath(m_tree, folder)); });
     }
@@ -152,7 +162,8 @@ bool placeLink(const std::string& tree, const std::string& name, const std::stri
     ::DeleteFileW(utf16(done).c_str());
     return makeFile(windowsPath(tree, "link.pl"),
                     "symlink($ARGV[0], $ARGV[1]) and open(my $out, '>', 'linked');\n") &&
-           startLinuxProgram(tree, "/usr/bin/perl link.pl \"" + target + "\" \"" + name + "\"") &&
+           startLinuxProgram(tree, "/usr/bin/perl",
+                             "link.pl \"" + target + "\" \"" + name + "\"") &&
            waitFor([&] { return exists(done); });
 }
 

@@ -22,7 +22,6 @@ TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
         const char* what;
         std::function<bool(const TempTree&)> swap; // between Search and Delete all
         std::string changed;                       // the listed path that leads elsewhere now
-        bool underWine = true;                     // run under Wine as well
     } cases[] = {
         {"the listed file replaced by a link to a file outside",
          [](const TempTree& tree) {
@@ -36,14 +35,10 @@ TEST(ListedLink, ALinkInAListedNameOrFolderRemovesNeitherItNorItsTarget) {
                                   utf16(tree.path("searched/moved")).c_str(), 0) &&
                     placeLink(tree.root(), "searched/junk", "../outside", true);
          },
-         "searched/junk/a.tmp",
-         // Under Wine a Linux link to a folder left in a tree that goes keeps the next
-         // batch scripts the tests start from running; Windows runs it.
-         false},
+         "searched/junk/a.tmp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.underWine && runsUnderWine()) continue;
         TempTree tree;
         tree.makeFile("searched/junk/a.tmp", "listed");
         tree.makeFile("outside/a.tmp", "victim");
