@@ -28,7 +28,7 @@ PerName timeEachName(const pellmora::search::Mask& mask, const std::vector<std::
     PerName result;
     for (const std::string& name : names) {
         const auto start = Clock::now();
-        result.matched += mask.matches(name, pellmora::search::nameKey(name));
+        result.matched += mask.matches(name);
         const double took = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         result.average += took / static_cast<double>(names.size());
         result.slowest = std::max(result.slowest, took);
@@ -83,12 +83,10 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const pellmora::search::Mask mask(shape.mask);
         std::size_t matched = 0, matchedAgain = 0;
-        for (const std::string& name : names)
-            matched += mask.matches(name, pellmora::search::nameKey(name));
+        for (const std::string& name : names) matched += mask.matches(name);
         const auto middle = std::chrono::steady_clock::now();
         // The same names again: what a name costs once the mask has met names like it.
-        for (const std::string& name : names)
-            matchedAgain += mask.matches(name, pellmora::search::nameKey(name));
+        for (const std::string& name : names) matchedAgain += mask.matches(name);
         const std::chrono::duration<double> first = middle - start;
         const std::chrono::duration<double> again = std::chrono::steady_clock::now() - middle;
         std::printf("%-12s %7zu bytes  %6zu matched  %8.3f s, again %8.3f s%s\n", shape.label,

@@ -116,14 +116,6 @@ std::uint64_t foldAscii(unsigned char byte) {
     return static_cast<unsigned char>(platform::asciiLower(static_cast<char>(byte)));
 }
 
-// Whether a name whose key holds `bits` (of which `ascii` bytes run ASCII) can end, or
-// start, with the packed letters. Where a byte above ASCII comes first it can't tell.
-bool keyFits(std::uint64_t bits, std::uint8_t ascii, std::size_t nameSize, std::uint64_t value,
-             std::uint64_t mask, std::uint8_t length) {
-    if (ascii >= length) return (bits & mask) == value;
-    return nameSize >= length;
-}
-
 bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 enum class Fit { No, Yes, Unsure };
@@ -205,52 +197,16 @@ void Mask::deriveFilter() {
     while (trail > lead && asciiLiteral(m_elements[trail - 1])) --trail;
     for (std::size_t i = trail; i < m_elements.size(); ++i)
         m_suffix.push_back(static_cast<char>(m_elements[i].symbol));
-    const auto pack = [](std::string_view letters, bool fromEnd) {
-        Packed packed;
-        packed.length = static_cast<std::uint8_t>(std::min<std::size_t>(letters.size(), 8));
-        for (std::size_t k = 0; k < packed.length; ++k) {
-            const char letter = letters[fromEnd ? letters.size() - 1 - k : k];
-            packed.value |= std::uint64_t{static_cast<unsigned char>(letter)} << (8 * k);
-            packed.bits |= std::uint64_t{0xFF} << (8 * k);
-        }
-        return packed;
-    };
     const Op first = m_elements.front().op;
     // ("*." is a star and no letter: it means no dot at all.)
     m_starThenSuffix =
         trail == 1 && !m_suffix.empty() && (first == Op::Star || first == Op::DosStar);
-    m_head = pack(m_prefix, false);
-    m_tail = pack(m_suffix, true);
     // A non-letter folds to nothing else, so the name holds that very byte.
     for (std::size_t i = lead; i < trail && m_required == 0; ++i) {
         const Element& e = m_elements[i];
         if (asciiLiteral(e) && !isAsciiLetter(e.symbol) && e.symbol != U'.')
             m_required = static_cast<char>(e.symbol);
     }
-}
-
-NameKey nameKey(std::string_view name) {
-    NameKey key;
-    const std::size_t n = std::min<std::size_t>(name.size(), 8);
-    bool headAscii = true, tailAscii = true;
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto first = static_cast<unsigned char>(name[k]);
-        const auto last = static_cast<unsigned char>(name[name.size() - 1 - k]);
-        key.head |= foldAscii(first) << (8 * k);
-        key.tail |= foldAscii(last) << (8 * k);
-        headAscii = headAscii && first < 0x80;
-        tailAscii = tailAscii && last < 0x80;
-        key.headAscii += headAscii;
-        key.tailAscii += tailAscii;
-    }
-    return key;
-}
-
-bool Mask::matches(std::string_view name, const NameKey& key) const {
-    if (!keyFits(key.tail, key.tailAscii, name.size(), m_tail.value, m_tail.bits, m_tail.length) ||
-        !keyFits(key.head, key.headAscii, name.size(), m_head.value, m_head.bits, m_head.length))
-        return false;
-    return matches(name);
 }
 
 bool Mask::mayMatch(std::string_view name) const {

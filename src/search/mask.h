@@ -12,17 +12,6 @@
 
 namespace pellmora::search {
 
-// A name's first and last bytes (up to 8 each, ASCII letters folded to lower case),
-// packed once per name so that each mask of a folder pass turns most names away with a
-// compare or two.
-struct NameKey {
-    std::uint64_t head = 0;     // the first byte in the lowest bits
-    std::uint64_t tail = 0;     // the last byte in the lowest bits
-    std::uint8_t headAscii = 0; // how many of those first bytes run ASCII from the start
-    std::uint8_t tailAscii = 0; // how many of those last bytes run ASCII from the end
-};
-NameKey nameKey(std::string_view name);
-
 class Mask {
 public:
     // A mask of this many elements or more answers through the sets of positions it has
@@ -45,8 +34,6 @@ public:
     // Safe to call from several threads at once (a long mask's cache is locked while a
     // name goes through it); allocates nothing unless the mask is long.
     bool matches(std::string_view name) const;
-    // The same answer, faster, for a name whose key is at hand.
-    bool matches(std::string_view name, const NameKey& key) const;
 
     // An empty mask, one holding a path separator, one with characters no file name can
     // hold, or one that needs more characters than a name can have: it matches no name.
@@ -55,8 +42,12 @@ public:
     // The byte every name the mask matches ends with (an ASCII letter folded to lower
     // case), as long as that name's last byte is ASCII at all; 0 when any byte may end it.
     // firstByte: the same at the start.
-    unsigned char lastByte() const { return static_cast<unsigned char>(m_tail.value & 0xFF); }
-    unsigned char firstByte() const { return static_cast<unsigned char>(m_head.value & 0xFF); }
+    unsigned char lastByte() const {
+        return m_suffix.empty() ? 0 : static_cast<unsigned char>(m_suffix.back());
+    }
+    unsigned char firstByte() const {
+        return m_prefix.empty() ? 0 : static_cast<unsigned char>(m_prefix.front());
+    }
     // A byte (not a letter) every name the mask matches holds; 0 when it can't tell.
     unsigned char requiredByte() const { return static_cast<unsigned char>(m_required); }
 
@@ -99,14 +90,6 @@ private:
     // The mask is a star and ASCII letters ("*.tmp", "*~"): a name whose last bytes are
     // ASCII matches just when it ends in them.
     bool m_starThenSuffix = false;
-    // Up to 8 bytes of the prefix and suffix, packed as a NameKey packs a name.
-    struct Packed {
-        std::uint64_t value = 0;
-        std::uint64_t bits = 0; // which bits of the key take part
-        std::uint8_t length = 0;
-    };
-    Packed m_head;
-    Packed m_tail;
     std::shared_ptr<Cache> m_cache; // long masks only; copies of the mask share it
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <random>
 #include <string>
@@ -87,6 +89,9 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
     for (int i = 0; i < 400; ++i)
         names.push_back(randomText(
             "aAb.x", std::uniform_int_distribution<std::size_t>(1, i < 300 ? 30 : 255)(random)));
+    NameIndex index;
+    for (const std::string& name : names) index.add(name);
+    std::vector<std::uint32_t> offered;
     std::size_t matched = 0, asked = 0;
     for (const std::string& text : masks) {
         const Mask cached(text);
@@ -94,15 +99,18 @@ TEST(MaskCache, AnswersAsTheFullWalkOnLongMasks) {
         const Mask handsOver(text, Mask::kCachedFrom, Mask::kCacheRoom, 1);
         const Mask plain(text, kNeverCached, Mask::kCacheRoom, Mask::kNewSetsPerName, false);
         const Mask usual(text);
-        for (const std::string& name : names) {
+        index.candidates(cached, offered);
+        for (std::uint32_t k = 0; k < names.size(); ++k) {
+            const std::string& name = names[k];
             const bool expected = plain.matches(name);
             ASSERT_EQ(usual.matches(name), expected)
                 << "usual \"" << text << "\" / \"" << name << "\"";
+            ASSERT_TRUE(!expected || std::binary_search(offered.begin(), offered.end(), k))
+                << "the folder's index turns away \"" << name << "\" for " << text;
             matched += expected;
             ++asked;
             ASSERT_EQ(cached.matches(name), expected)
                 << "mask \"" << text << "\" name \"" << name << "\"";
-            ASSERT_EQ(cached.matches(name, nameKey(name)), expected) << text << " / " << name;
             ASSERT_EQ(forgetful.matches(name), expected) << "forgetful " << text << " / " << name;
             ASSERT_EQ(handsOver.matches(name), expected) << "hands over " << text << " / " << name;
         }

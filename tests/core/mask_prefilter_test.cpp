@@ -1,6 +1,7 @@
-// The cheap byte checks that run before the full matcher, on the name or on its packed
-// key, must never turn a match away: letters outside ASCII that fold into it, names
-// shorter than the mask's letters, and names whose first or last bytes are not ASCII.
+// The cheap byte checks that run before the full matcher, on the name or through the
+// folder's index of first and last bytes, must never turn a match away: letters outside
+// ASCII that fold into it, names shorter than the mask's letters, and names whose first or
+// last bytes are not ASCII.
 #include "search/builtin_masks.h"
 #include "search/mask.h"
 
@@ -35,15 +36,20 @@ TEST(MaskPrefilter, NeverRejectsAMatchAndStillRejectsTheRest) {
         {"*.~*", "a~.b", false},           // holds the mark, in the wrong place
         {"*.$*", "a.b$", false},
         {"~*.*", "\xC3\xA4~x", false},
-        {"*.verylongext", "a.VERYLONGEXT", true}, // letters past the eight a key packs
+        {"*.verylongext", "a.VERYLONGEXT", true}, // more letters than eight
         {"*.verylongext", "a.xerylongext", false},
         {"errorlog.txt", "errorlog.txt", true},
         {"errorlog.txt", "errorlOg.TXT\xC3\xA4", false},
     };
+    std::vector<std::uint32_t> offered;
     for (const Case& c : cases) {
         const Mask mask(c.mask);
         EXPECT_EQ(mask.matches(c.name), c.matches) << c.mask << " / " << c.name;
-        EXPECT_EQ(mask.matches(c.name, nameKey(c.name)), c.matches) << c.mask << " / " << c.name;
+        NameIndex alone;
+        alone.add(c.name);
+        alone.candidates(mask, offered);
+        EXPECT_TRUE(!c.matches || offered.size() == 1u)
+            << "the folder's index turns away " << c.name << " for " << c.mask;
     }
 }
 
