@@ -26,12 +26,12 @@ struct linux_dirent64 {
 
 static unsigned long long entries;
 
-static void walk(int fd) {
-    /* Sub-folders are entered after the whole listing, as a walk that lists a folder's
-     * files before its sub-folders must; their names wait in one growing buffer. */
+/* Reads every entry of the open folder fd once ("." and ".." left out) and hands each
+ * sub-folder a walk enters (not hidden) to found. Returns the entries seen. */
+static unsigned long long listFolder(int fd, void (*found)(const char* name, void* context),
+                                     void* context) {
     char buffer[64 * 1024];
-    char* subs = NULL;
-    size_t used = 0, capacity = 0;
+    unsigned long long seen = 0;
     for (;;) {
         const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
         if (n <= 0) break;
@@ -39,25 +39,44 @@ static void walk(int fd) {
             const struct linux_dirent64* e = (const void*)(buffer + offset);
             offset += e->d_reclen;
             if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-            ++entries;
-            if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
-            const size_t length = strlen(e->d_name) + 1;
-            if (used + length > capacity) {
-                capacity = (capacity + length) * 2;
-                subs = realloc(subs, capacity);
-                if (!subs) abort();
-            }
-            memcpy(subs + used, e->d_name, length);
-            used += length;
+            ++seen;
+            if (e->d_type == DT_DIR && e->d_name[0] != '.') found(e->d_name, context);
         }
     }
-    for (size_t at = 0; at < used; at += strlen(subs + at) + 1) {
-        const int child = openat(fd, subs + at, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return seen;
+}
+
+/* Sub-folder names waiting in one growing buffer. */
+struct Names {
+    char* text;
+    size_t used, capacity;
+};
+
+static void keepName(const char* name, void* context) {
+    struct Names* names = context;
+    const size_t length = strlen(name) + 1;
+    if (names->used + length > names->capacity) {
+        names->capacity = (names->capacity + length) * 2;
+        names->text = realloc(names->text, names->capacity);
+        if (!names->text) abort();
+    }
+    memcpy(names->text + names->used, name, length);
+    names->used += length;
+}
+
+static void walk(int fd) {
+    /* Sub-folders are entered after the whole listing, as a walk that lists a folder's
+     * files before its sub-folders must. */
+    struct Names subs = {NULL, 0, 0};
+    entries += listFolder(fd, keepName, &subs);
+    for (size_t at = 0; at < subs.used; at += strlen(subs.text + at) + 1) {
+        const int child =
+            openat(fd, subs.text + at, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child < 0) continue;
         walk(child);
         close(child);
     }
-    free(subs);
+    free(subs.text);
 }
 
 /* The unordered reading: a shared stack of the folders no thread has read yet. */
@@ -76,29 +95,21 @@ static void push(char* path) {
     pending[pendingCount++] = path;
 }
 
-static unsigned long long readFolder(const char* path) {
-    char buffer[64 * 1024];
-    unsigned long long seen = 0;
+static void pushSubFolder(const char* name, void* context) {
+    const char* path = context;
+    char* sub = malloc(strlen(path) + strlen(name) + 2);
+    if (!sub) abort();
+    sprintf(sub, "%s/%s", path, name);
+    pthread_mutex_lock(&lock);
+    push(sub);
+    pthread_cond_signal(&more);
+    pthread_mutex_unlock(&lock);
+}
+
+static unsigned long long readFolder(char* path) {
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return 0;
-    for (;;) {
-        const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (long offset = 0; offset < n;) {
-            const struct linux_dirent64* e = (const void*)(buffer + offset);
-            offset += e->d_reclen;
-            if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-            ++seen;
-            if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
-            char* sub = malloc(strlen(path) + strlen(e->d_name) + 2);
-            if (!sub) abort();
-            sprintf(sub, "%s/%s", path, e->d_name);
-            pthread_mutex_lock(&lock);
-            push(sub);
-            pthread_cond_signal(&more);
-            pthread_mutex_unlock(&lock);
-        }
-    }
+    const unsigned long long seen = listFolder(fd, pushSubFolder, path);
     close(fd);
     return seen;
 }
