@@ -235,13 +235,18 @@ std::size_t countIn(const char* folder) {
     return count;
 }
 
+// Folders t0 ... each holding folders u0 ..., each of those one file x.tmp.
+void makeGrid(const TempTree& tree, int outer, int inner) {
+    for (int i = 0; i < outer; ++i)
+        for (int j = 0; j < inner; ++j)
+            tree.make({"t" + std::to_string(i) + "/u" + std::to_string(j) + "/x.tmp"});
+}
+
 // A Stop at the first hit of a tree far larger than the read-ahead may run ahead: the walk
 // ends, every worker with it, each handle closed.
 TEST(WalkFolder, StopEndsTheReadAheadWithEveryWorkerAndHandle) {
     TempTree tree;
-    for (int i = 0; i < 300; ++i)
-        for (int j = 0; j < 20; ++j)
-            tree.make({"t" + std::to_string(i) + "/u" + std::to_string(j) + "/x.tmp"});
+    makeGrid(tree, 300, 20);
     const std::size_t threadsBefore = countIn("/proc/self/task");
     const std::size_t handlesBefore = countIn("/proc/self/fd");
     FakeSearchHost host;
@@ -265,9 +270,7 @@ TEST(WalkFolder, StopEndsTheReadAheadWithEveryWorkerAndHandle) {
 // and none before.
 TEST(WalkFolder, AWalkLeftToChooseStartsWorkersOnceItsDiskShowsSlow) {
     TempTree tree;
-    for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 10; ++j)
-            tree.make({"t" + std::to_string(i) + "/u" + std::to_string(j) + "/x.tmp"});
+    makeGrid(tree, 40, 10);
     const std::size_t threadsBefore = countIn("/proc/self/task");
     for (const std::size_t slowAfter : {std::size_t{30}, std::size_t{1000000}}) {
         FakeSearchHost host;
