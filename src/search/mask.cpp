@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <unordered_map>
 
 namespace pellmora::search {
@@ -502,10 +503,6 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
     return to;
 }
 
-} // namespace pellmora::search
-
-namespace pellmora::search {
-
 std::uint8_t NameIndex::filed(unsigned char byte) {
     return byte < 0x80 ? static_cast<std::uint8_t>(foldAscii(byte)) : kNotAscii;
 }
@@ -514,7 +511,6 @@ void NameIndex::clear() {
     m_last.clear();
     m_first.clear();
     m_names.clear();
-    m_end.clear();
 }
 
 void NameIndex::add(std::string_view name) {
@@ -522,9 +518,7 @@ void NameIndex::add(std::string_view name) {
     // which says so.
     m_last.push_back(name.empty() ? kNotAscii : filed(static_cast<unsigned char>(name.back())));
     m_first.push_back(name.empty() ? kNotAscii : filed(static_cast<unsigned char>(name.front())));
-    m_names.append(name);
-    m_end.push_back(static_cast<std::uint32_t>(m_names.size()));
-    m_names.push_back('/'); // no name holds it
+    m_names.push_back(name);
 }
 
 // The names whose byte is `byte` or outside ASCII, eight at a time: a byte of a word is
@@ -549,12 +543,9 @@ void NameIndex::withByte(const std::vector<std::uint8_t>& bytes, std::uint8_t by
 }
 
 void NameIndex::holding(char byte, std::vector<std::uint32_t>& out) const {
-    std::size_t k = 0;
-    for (std::size_t at = m_names.find(byte); at != std::string::npos;
-         at = m_names.find(byte, m_end[k++] + 1)) {
-        while (m_end[k] < at) ++k;
-        out.push_back(static_cast<std::uint32_t>(k));
-    }
+    for (std::size_t k = 0; k < m_names.size(); ++k)
+        if (m_names[k].find(byte) != std::string_view::npos)
+            out.push_back(static_cast<std::uint32_t>(k));
 }
 
 void NameIndex::candidates(const Mask& mask, std::vector<std::uint32_t>& out) const {
@@ -567,8 +558,8 @@ void NameIndex::candidates(const Mask& mask, std::vector<std::uint32_t>& out) co
     } else if (const unsigned char required = mask.requiredByte(); required != 0) {
         holding(static_cast<char>(required), out);
     } else {
-        out.resize(m_end.size());
-        for (std::size_t k = 0; k < out.size(); ++k) out[k] = static_cast<std::uint32_t>(k);
+        out.resize(m_names.size());
+        std::iota(out.begin(), out.end(), std::uint32_t{0});
     }
 }
 

@@ -95,6 +95,7 @@ private:
 
 // One folder's file names, filed for the masks, so that a mask is tried only on the
 // names that can start and end as its every match must, or that hold the byte it needs.
+// The names are kept as views: their bytes must stay until clear().
 class NameIndex {
 public:
     void clear();
@@ -114,8 +115,7 @@ private:
 
     std::vector<std::uint8_t> m_last;
     std::vector<std::uint8_t> m_first;
-    std::string m_names;              // every name and a '/' after it
-    std::vector<std::uint32_t> m_end; // where each name's '/' stands
+    std::vector<std::string_view> m_names;
 };
 
 inline bool maskMatches(std::string_view mask, std::string_view name) {
