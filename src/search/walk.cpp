@@ -70,8 +70,7 @@ public:
     void reportError(const std::string& path, const platform::SystemError& error);
 
 private:
-    void searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
-                    std::size_t slot);
+    void searchMask(const FolderEntries& entries, std::string_view maskText, std::size_t slot);
 
     SearchHost& m_host;
     WalkOptions m_options;
@@ -81,14 +80,13 @@ private:
     std::vector<std::uint32_t> m_files;
     NameIndex m_names;
     std::vector<std::uint32_t> m_candidates;
-    PathBuffer m_filePaths; // the folder under way and one of its files' names
-    PathBuffer m_maskPaths; // the folder under way and a mask, or a listed file's name
+    // The folder under way and a name: one of its files, a mask, or a listed file.
+    PathBuffer m_paths;
 };
 
-void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::string_view maskText,
-                        std::size_t slot) {
+void Walker::searchMask(const FolderEntries& entries, std::string_view maskText, std::size_t slot) {
     const Mask& mask = m_masks.at(slot, maskText);
-    m_host.setStatus(path.with(maskText));
+    m_host.setStatus(m_paths.with(maskText));
     m_host.processPendingEvents();
     if (mask.matchesNothing()) return;
     m_host.maskStarted(maskText);
@@ -97,7 +95,7 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
         const std::uint32_t i = m_files[f];
         if (!mask.matches(entries.name(i))) continue;
         m_host.processPendingEvents();
-        const std::string& found = path.with(entries.name(i));
+        const std::string& found = m_paths.with(entries.name(i));
         m_host.setStatus(found);
         m_host.appendListed(found, entries.identity(i));
         // Stop ends this mask's hits in this folder; the remaining masks still run.
@@ -108,21 +106,19 @@ void Walker::searchMask(PathBuffer& path, const FolderEntries& entries, std::str
 void Walker::searchFolder(const std::string& folder, const FolderEntries& entries) {
     m_files.clear();
     m_names.clear();
-    m_filePaths.setFolder(folder);
+    m_paths.setFolder(folder);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries.has(i, platform::kDirectory)) continue;
-        if (leftOut(m_filePaths, entries.name(i))) continue;
+        if (leftOut(m_paths, entries.name(i))) continue;
         m_files.push_back(static_cast<std::uint32_t>(i));
         m_names.add(entries.name(i));
     }
-    m_maskPaths.setFolder(folder);
     std::size_t slot = 0;
     for (const std::string& mask : SplitString(trimControl(m_host.maskEditText()), ','))
-        searchMask(m_maskPaths, entries, mask, slot++);
+        searchMask(entries, mask, slot++);
     const std::size_t count = m_host.builtinMaskCount();
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_host.builtinMaskChecked(i))
-            searchMask(m_maskPaths, entries, m_host.builtinMaskText(i), slot++);
+        if (m_host.builtinMaskChecked(i)) searchMask(entries, m_host.builtinMaskText(i), slot++);
     }
 }
 
