@@ -1,6 +1,6 @@
 #include "search/read_ahead.h"
 
-#include "platform/brief_mutex.h"
+#include "platform/brief_lock.h"
 #include "search/walk_rules.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/folder.h"
 
-#include "platform/brief_mutex.h"
+#include "platform/brief_lock.h"
 #include "platform/posix/openat2.h"
 #include "platform/posix/pseudo_fs.h"
 
@@ -37,7 +37,7 @@ struct Node;
 // handle, and a handle in use (pinned) is never given up, so its number can't be closed
 // and reused for another folder under a call that is using it.
 struct HandlePool {
-    BriefMutex lock;
+    std::mutex lock;
     std::size_t limit = heldHandleLimit();
     std::vector<Node*> held;
 
@@ -59,7 +59,7 @@ struct Node {
     ~Node() {
         // Under the lock: until forgotten, another thread may give this handle up. The
         // parent (and its lock-taking destructor) goes after this body, unlocked.
-        const std::lock_guard guard(pool->lock);
+        const auto guard = briefLock(pool->lock);
         if (fd < 0) return;
         ::close(fd);
         pool->forget(*this);
@@ -143,13 +143,13 @@ int reopen(Node& node) {
 class PinnedHandle {
 public:
     explicit PinnedHandle(Node& node) : m_node(node) {
-        const std::lock_guard guard(node.pool->lock);
+        const auto guard = briefLock(node.pool->lock);
         m_fd = node.fd >= 0 ? node.fd : reopen(node);
         if (m_fd >= 0) ++node.pins;
     }
     ~PinnedHandle() {
         if (m_fd < 0) return;
-        const std::lock_guard guard(m_node.pool->lock);
+        const auto guard = briefLock(m_node.pool->lock);
         --m_node.pins;
     }
     PinnedHandle(const PinnedHandle&) = delete;
@@ -164,7 +164,7 @@ private:
 std::shared_ptr<Node> lockedMakeNode(int fd, dev_t device, const std::shared_ptr<Node>& parent,
                                      std::string_view name) {
     if (!parent) return makeNode(fd, device, nullptr, name);
-    const std::lock_guard guard(parent->pool->lock);
+    const auto guard = briefLock(parent->pool->lock);
     return makeNode(fd, device, parent, name);
 }
 
