@@ -113,10 +113,6 @@ bool none(std::span<const std::uint64_t> bits) {
     return std::all_of(bits.begin(), bits.end(), [](std::uint64_t w) { return w == 0; });
 }
 
-std::uint64_t foldAscii(unsigned char byte) {
-    return static_cast<unsigned char>(platform::asciiLower(static_cast<char>(byte)));
-}
-
 bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 enum class Fit { No, Yes, Unsure };
@@ -504,7 +500,8 @@ std::int32_t Mask::advance(Cache& cache, std::int32_t from, const Symbol& symbol
 }
 
 std::uint8_t NameIndex::filed(unsigned char byte) {
-    return byte < 0x80 ? static_cast<std::uint8_t>(foldAscii(byte)) : kNotAscii;
+    if (byte >= 0x80) return kNotAscii;
+    return static_cast<std::uint8_t>(platform::asciiLower(static_cast<char>(byte)));
 }
 
 void NameIndex::clear() {
