@@ -1,7 +1,9 @@
-// The found list as a Qt model: views told about appends in batches, and about a list
-// that was cleared and refilled behind the model's back.
+// The found list as a Qt model: views told about appends in batches, sooner while the
+// view would show them, and about a list that was cleared and refilled behind the model's
+// back.
 #include "test_registry.h"
 
+#include "ui/qt/check_list_box.h"
 #include "ui/qt/found_list_model.h"
 
 #include <QtTest>
@@ -13,6 +15,7 @@ class FoundListModelTest : public QObject {
 private slots:
     void viewsSeeAppendsOncePublished();
     void aListClearedAndRefilledElsewhereIsShownAnew();
+    void appendsBelowTheViewWaitLonger();
 };
 
 void FoundListModelTest::viewsSeeAppendsOncePublished() {
@@ -56,6 +59,48 @@ void FoundListModelTest::aListClearedAndRefilledElsewhereIsShownAnew() {
     list.clear();
     model.publish();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// A search appends thousands of entries a second. While the list box has room below its
+// last row they show within a frame or two; once they would only lengthen the scroll bar,
+// the box lays out and repaints its rows far less often.
+void FoundListModelTest::appendsBelowTheViewWaitLonger() {
+    struct Case {
+        const char* what;
+        int rows;   // published before the append
+        bool atEnd; // the view scrolled to its last row
+        bool soon;  // the append is published within a frame or two
+    };
+    const Case cases[] = {
+        {"an empty list", 0, false, true},
+        {"a few rows", 3, false, true},
+        {"one row short of full", 9, false, true},
+        {"rows down to the bottom", 10, false, false},
+        {"many rows", 500, false, false},
+        {"many rows, scrolled to the end", 500, true, false},
+    };
+    for (const Case& c : cases) {
+        pellmora::ui::FoundList list;
+        TsuiCheckListBox box;
+        box.setEntries(list);
+        for (int i = 0; i < c.rows; ++i) list.append("/row" + std::to_string(i));
+        box.entries().publish();
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const int rowHeight = c.rows > 0 ? box.sizeHintForRow(0) : 16;
+        // Ten whole rows fit.
+        box.resize(300, 10 * rowHeight + (box.height() - box.viewport()->height()));
+        QTRY_COMPARE(box.viewport()->height(), 10 * rowHeight);
+        if (c.atEnd) box.scrollToBottom();
+        QCoreApplication::processEvents();
+        list.append("/appended");
+        box.entries().appended();
+        const int delay = box.entries().publishDelay();
+        QVERIFY2(delay > 0, c.what);
+        QVERIFY2((delay <= 50) == c.soon,
+                 (std::string(c.what) + ": " + std::to_string(delay) + " ms").c_str());
+        QTRY_COMPARE(box.entries().rowCount(), c.rows + 1); // published all the same
+    }
 }
 
 static pellmora::test::RegisterWindowTest<FoundListModelTest> registration;

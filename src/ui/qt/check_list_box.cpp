@@ -15,6 +15,15 @@ TsuiCheckListBox::TsuiCheckListBox(QWidget* parent) : QListView(parent), m_model
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_model.setAppendsShown([this] { return roomBelowLastRow(); });
+}
+
+bool TsuiCheckListBox::roomBelowLastRow() const {
+    const int rows = m_model.rowCount();
+    if (rows == 0) return true;
+    // An appended row starts just below the last: none shows once that ends at the bottom.
+    const QRect last = visualRect(m_model.index(rows - 1));
+    return !last.isValid() || last.bottom() + 1 < viewport()->height();
 }
 
 void TsuiCheckListBox::setScrollBar(QScrollBar* bar) {

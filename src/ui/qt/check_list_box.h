@@ -28,6 +28,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Whether an entry appended below the published rows would show without scrolling.
+    bool roomBelowLastRow() const;
+
     FoundListModel m_model;
     int m_singleStep = 0; // the steps of a scroll bar given by setScrollBar; 0: the view's
     int m_pageStep = 0;

@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 namespace {
-// Views are brought up to date at most this often while entries stream in.
+// Views are brought up to date at most this often while entries stream in; while the
+// entries arrive below what the view shows, and only its scroll bar would change, less often.
 constexpr int kPublishIntervalMs = 30;
+constexpr int kUnseenPublishIntervalMs = 250;
 // A list view lays out every row again when rows arrive (about 50 ns a row), so a long
 // list is brought up to date less often, 1 ms later per thousand rows: the layouts then
 // stay a small, fixed share of a search's time however long the list grows.
@@ -45,8 +47,10 @@ void FoundListModel::setChecked(std::size_t index, bool isChecked) {
 }
 
 void FoundListModel::appended() {
-    if (!m_publishTimer.isActive())
-        m_publishTimer.start(std::max(kPublishIntervalMs, m_published / kRowsPerExtraMs));
+    if (m_publishTimer.isActive()) return;
+    const bool shown = !m_appendsShown || m_appendsShown();
+    m_publishTimer.start(std::max(shown ? kPublishIntervalMs : kUnseenPublishIntervalMs,
+                                  m_published / kRowsPerExtraMs));
 }
 
 void FoundListModel::publish() {

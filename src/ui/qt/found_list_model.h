@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,19 @@ public:
     bool checked(std::size_t index) const;          // throws std::out_of_range
     void setChecked(std::size_t index, bool checked);
 
-    // Entries were appended to the list: they are published soon.
+    // Entries were appended to the list: they are published soon, and sooner while a view
+    // would show them at once (see setAppendsShown).
     void appended();
+    // Tells whether an entry appended now would show at once in the view: its rows end
+    // above the view's bottom. Rows that would only lengthen the scroll bar are published
+    // less often, since a view lays out and repaints every row it shows when rows arrive.
+    // Without it, every append is taken to show.
+    void setAppendsShown(std::function<bool()> appendsShown) {
+        m_appendsShown = std::move(appendsShown);
+    }
+    // Milliseconds from the first append not yet published to its publication; 0 when
+    // nothing waits.
+    int publishDelay() const { return m_publishTimer.isActive() ? m_publishTimer.interval() : 0; }
     // Makes the list visible to views as it is now: every appended entry, or, after the
     // list was cleared, its entries from the first.
     void publish();
@@ -45,4 +57,5 @@ private:
     std::uint64_t m_publishedClears = 0; // the list's clears() when rows were last published
     int m_published = 0;
     QTimer m_publishTimer;
+    std::function<bool()> m_appendsShown;
 };
