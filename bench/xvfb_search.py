@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Times the window as users run it: the program with its product pane, on a virtual X
-server with a window manager, Search clicked with xdotool.
+server with a window manager, Search clicked through XTEST.
 
   bench/xvfb_search.py PELLMORA TREE [--runs N] [--user NAME] [--scan PELLMORA_SCAN] [--cold]
 
 Starts PELLMORA in TREE (the folder picker starts in the current folder) with HOME, the
 XDG folders and the settings hive in a scratch folder, under Xvfb and openbox. A Search
-counts from the click until the program is idle again: its main thread, which searches
+counts from the click (press and release sent at once on an open connection) until the
+program is idle again: its main thread, which searches
 and paints, has not been busy for 0.4 s. One warm-up Search, then RUNS timed ones, each
 after bare `find TREE`, so both come from the same minutes. Run as root, the program runs
 as NAME (default nobody), as a user does: Chromium's renderer runs only in its sandbox.
@@ -68,11 +69,14 @@ def drop_caches():
         f.write("3\n")
 
 
-def wait_idle(pid, since, timeout=600, quiet=QUIET_S):
+def wait_idle(pid, since, timeout=600, quiet=QUIET_S, ran_since=None):
     """Seconds from `since` to the end of the main thread's last busy stretch, and the
-    processor time it used meanwhile. Cold, the walk may wait a while for a disk read between
-    busy stretches: a longer quiet time tells that from the end."""
+    processor time it used meanwhile: from `ran_since` (its processor time then, taken
+    before the input that set it working) or else from now. Cold, the walk may wait a while
+    for a disk read between busy stretches: a longer quiet time tells that from the end."""
     start_ns, last_ns = main_thread_ns(pid)
+    if ran_since is not None:
+        start_ns = ran_since
     last_t = busy_end = time.perf_counter()
     deadline = since + timeout
     while True:
@@ -123,11 +127,13 @@ class Program:
     def search(self, cold=False):
         left, top, _, _ = self.x.geometry(self.id)
         self.x.xdotool("mousemove", left + SEARCH[0], top + SEARCH[1])
+        wait_idle(self.process.pid, time.perf_counter())  # the button's hover look is drawn
         if cold:
             drop_caches()
-        start, start_all = time.perf_counter(), session_cpu_s(self.process.pid)
-        self.x.xdotool("click", 1)
-        seconds, cpu = wait_idle(self.process.pid, start, quiet=1.5 if cold else QUIET_S)
+        ran, start_all = main_thread_ns(self.process.pid)[0], session_cpu_s(self.process.pid)
+        start = time.perf_counter()
+        self.x.click_now()
+        seconds, cpu = wait_idle(self.process.pid, start, quiet=1.5 if cold else QUIET_S, ran_since=ran)
         self.all_cpu = session_cpu_s(self.process.pid) - start_all
         self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
         wait_idle(self.process.pid, time.perf_counter())

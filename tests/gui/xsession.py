@@ -1,5 +1,6 @@
-"""A throw-away X server with a window manager, real input through xdotool, and
-screenshots read from xwd. Standard library only."""
+"""A throw-away X server with a window manager, real input through xdotool (or XTEST
+for a click timed to the moment), and screenshots read from xwd. Standard library only."""
+import ctypes
 import os
 import re
 import signal
@@ -92,6 +93,32 @@ def start_xvfb(number, screen):
     return xvfb
 
 
+class XTestInput:
+    """Pointer input sent through the XTEST extension on one connection (libXtst, which
+    xdotool needs too)."""
+
+    def __init__(self, display):
+        self._x11 = ctypes.CDLL("libX11.so.6")
+        self._xtst = ctypes.CDLL("libXtst.so.6")
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self._display = self._x11.XOpenDisplay(display.encode())
+        if not self._display:
+            raise RuntimeError("cannot open display " + display)
+
+    def click(self, button):
+        for pressed in (1, 0):
+            self._xtst.XTestFakeButtonEvent(self._display, button, pressed, 0)
+        self._x11.XSync(self._display, 0)
+
+    def close(self):
+        self._x11.XCloseDisplay(self._display)
+
+
 class XSession:
     """Xvfb on a display number of its own, with openbox managing its windows."""
 
@@ -100,6 +127,7 @@ class XSession:
     def __init__(self, width=1280, height=1024, window_manager=True):
         self.screen = (width, height)
         self._processes = []
+        self._input = None
         # A number nobody holds, not even through a socket another mount namespace made;
         # the next one when another session takes it first.
         candidates = [n for n in range(20, 1000) if n not in displays_in_use()]
@@ -126,6 +154,8 @@ class XSession:
         return "window id" in out
 
     def close(self):
+        if self._input is not None:
+            self._input.close()
         for process in reversed(self._processes):
             process.terminate()
             try:
@@ -185,6 +215,15 @@ class XSession:
     # --- Input ---------------------------------------------------------------------
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
+
+    def click_now(self, button=1):
+        """Presses and releases a pointer button where the pointer is, at once, through a
+        connection kept open: a click timed from here starts when the program gets it, not
+        after a program has started and `xdotool click` has waited between press and
+        release."""
+        if self._input is None:
+            self._input = XTestInput(self.display)
+        self._input.click(button)
 
     def title(self, window):
         """A window's name as the window manager shows it (task bar, window list)."""
