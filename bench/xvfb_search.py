@@ -30,7 +30,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "gui"))
-from xsession import XSession, stop_process_group  # noqa: E402
+from xsession import XSession, biggest_window, stop_process_group  # noqa: E402
 
 SEARCH = (313, 55)  # the Search button, in window coordinates
 QUIET_S = 0.4
@@ -94,14 +94,13 @@ def wait_idle(pid, since, timeout=600, quiet=QUIET_S, ran_since=None):
 
 
 def main_window(x, process, program, title):
-    """The program's main window once it shows, else None; fails if the program ended. By
-    its title: the Qt window's product pane has a native window of its own."""
+    """The program's main window once it shows, else None; fails if the program ended. The
+    biggest of those with the title: the Qt window's product pane has one of its own."""
     if process.poll() is not None:
         raise RuntimeError("%s ended at start with status %s" % (program, process.returncode))
     out = x.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", title],
                 check=False)
-    ids = out.split()
-    return ids[0] if ids else None
+    return biggest_window(x, out.split())
 
 
 class Program:
@@ -134,6 +133,8 @@ class Program:
         start = time.perf_counter()
         self.x.click_now()
         seconds, cpu = wait_idle(self.process.pid, start, quiet=1.5 if cold else QUIET_S, ran_since=ran)
+        if cpu < 0.001:
+            raise RuntimeError("the window did no work after the click on Search: it missed the button")
         self.all_cpu = session_cpu_s(self.process.pid) - start_all
         self.x.xdotool("mousemove", self.x.screen[0] - 1, self.x.screen[1] - 1)
         wait_idle(self.process.pid, time.perf_counter())

@@ -37,7 +37,7 @@ from glyphs import cjk_text_fault, ink_columns  # noqa: E402
 from programs import QtProgram, WineProgram, in_prefix, wine_loader  # noqa: E402
 from window_places import LAYOUT, centre, corners, inset  # noqa: E402
 from wayland_session import WaylandSession, missing_tools  # noqa: E402
-from xsession import XSession, stop_process_group  # noqa: E402
+from xsession import XSession, biggest_window, stop_process_group  # noqa: E402
 
 WHITE = (255, 255, 255)
 SKIPPED = 77  # the exit status ctest reads as a skip
@@ -111,8 +111,7 @@ class Window:
     def _find(self):
         if self.process.poll() is not None:
             raise Failure("pellmora ended at start with status %s" % self.process.returncode)
-        ids = self.x.windows_of(self.process.pid)
-        return ids[0] if ids else None
+        return biggest_window(self.x, self.x.windows_of(self.process.pid))
 
     def close(self):
         stop_process_group(self.process)
@@ -667,18 +666,17 @@ def case_search_delete_and_delete_all(run):
 
 def case_stop_during_a_search(run):
     tree = run.tree()
-    # Many folders, so the search outlasts the moment between the two clicks even when the
-    # machine is busy and xdotool waits for a processor.
     junk = ["f%05d/j%d.bak" % (d, i) for d in range(20000) for i in range(2)]
     make_files(tree, junk)
     w = run.start(tree)
     status = (4, 512, 700, 14)
     check(not has_text(w.shot(status)), "the status line isn't empty at start")
-    # Search, then Stop: the second click waits in the input queue, as a user's does,
-    # until the running search lets the window take input.
-    sx, sy = w._screen(SEARCH)
-    tx, ty = w._screen(STOP)
-    run.x.xdotool("mousemove", sx, sy, "click", 1, "mousemove", tx, ty, "click", 1)
+    # Search, then Stop, both clicked while the window is held: the Stop click waits in the
+    # input queue, as a user's does, until the running search lets the window take input,
+    # however fast the search and however slow the machine.
+    with w.held():
+        w.click(SEARCH)
+        w.click(STOP)
     w.park_pointer()
     w.settled(quiet=1.0)
     check(has_text(w.shot(status)), "the search showed no path in the status line")

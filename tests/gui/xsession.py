@@ -246,6 +246,21 @@ class XSession:
         return parse_xwd(data)
 
 
+def biggest_window(session, ids):
+    """Of windows listed by a session (X or Wayland), the biggest shown, or None. The Qt
+    window's product pane has a native window of its own, which the listing may put before
+    the main window now and then."""
+
+    def area(window):
+        try:
+            _, _, width, height = session.geometry(window)
+        except RuntimeError:  # gone meanwhile
+            return 0
+        return width * height
+
+    return max(ids, key=area) if ids else None
+
+
 def stop_process_group(process):
     """Ends a program started in a session of its own, and whatever it started."""
     if process.poll() is None:
