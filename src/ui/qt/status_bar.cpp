@@ -11,6 +11,9 @@ constexpr int kFrameMs = 16; // about the screen's refresh rate
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), m_frame(new QTimer(this)) {
     setSizeGripEnabled(false);
+    // It fills its own background, the window's colour it takes from its parent: repainting
+    // the text each frame then leaves the widgets behind the bar alone.
+    setAutoFillBackground(true);
     m_frame->setSingleShot(true);
     m_frame->setInterval(kFrameMs);
     connect(m_frame, &QTimer::timeout, this, [this] { update(); });
