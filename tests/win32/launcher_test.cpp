@@ -10,7 +10,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 #include <windows.h>
 
 namespace pellmora::platform {
@@ -30,15 +29,11 @@ const char* const kMarkerScript = "@echo off\r\n"
                                   "echo ran> \"%~dp0script-ran.tmp\"\r\n"
                                   "ren \"%~dp0script-ran.tmp\" script-ran.txt\r\n";
 
-// The marker's text once a script has left it; nothing if it never did within 15 s by
-// the clock (not by a count of sleeps, which under Wine may come back at once).
+// The marker's text once a script has left it; nothing if it never did within 15 s.
 std::optional<std::string> waitForMarker(const std::string& marker) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (test::exists(marker)) return test::readWholeFile(marker);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
+    if (!test::waitFor([&] { return test::exists(marker); }, std::chrono::seconds(15)))
+        return std::nullopt;
+    return test::readWholeFile(marker);
 }
 
 // The stand-in program, built beside the test program.

@@ -27,18 +27,6 @@ bool isReparsePoint(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Waits up to ten seconds by the clock for a condition that another process brings
-// about. Not by a count of sleeps: under Wine, once a Linux program has made a link for a
-// test, a sleep may come back at once.
-template <class Condition> bool waitFor(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
-
 // 0x2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for a Windows in developer mode.
 constexpr DWORD kFolderLinkFlags = SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2;
 
@@ -129,7 +117,8 @@ public:
             startLinuxProgram(m_tree, "/usr/bin/perl",
                               "swap.pl \"" + folder + "\" \"" + aside + "\" \"" + target + "\"");
         // The first link seen shows that the swapping has begun.
-        return m_started && waitFor([&] { return isReparsePoint(windowsPath(m_tree, folder)); });
+        return m_started &&
+               waitFor([&] { return isReparsePoint(windowsPath(m_tree, folder)); }, 10s);
     }
 
     std::optional<long> stop() override {
@@ -137,7 +126,7 @@ public:
         m_started = false;
         ::DeleteFileW(utf16(windowsPath(m_tree, "swapping")).c_str());
         const std::string swaps = windowsPath(m_tree, "swaps");
-        if (!waitFor([&] { return exists(swaps); })) return std::nullopt;
+        if (!waitFor([&] { return exists(swaps); }, 10s)) return std::nullopt;
         const auto text = readWholeFile(swaps);
         if (!text || text->empty() || text->front() == '-') return std::nullopt;
         return std::stol(*text);
@@ -164,7 +153,7 @@ bool placeLink(const std::string& tree, const std::string& name, const std::stri
                     "symlink($ARGV[0], $ARGV[1]) and open(my $out, '>', 'linked');\n") &&
            startLinuxProgram(tree, "/usr/bin/perl",
                              "link.pl \"" + target + "\" \"" + name + "\"") &&
-           waitFor([&] { return exists(done); });
+           waitFor([&] { return exists(done); }, 10s);
 }
 
 std::unique_ptr<LinkSwapper> LinkSwapper::start(const std::string& tree, const std::string& folder,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <windows.h>
 
 namespace pellmora::test {
@@ -32,6 +33,15 @@ std::optional<WineLink> wineLinkedFolder() {
     const char* target = std::getenv("PELLMORA_WINE_LINK_TARGET");
     if (!link || !target || !*link || !*target) return std::nullopt;
     return WineLink{link, target};
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the Win32 tests need to know about running under Wine, where the desktop, the
 // Recycle Bin and the process's home folder are Linux places.
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ struct WineLink {
     std::string target;
 };
 std::optional<WineLink> wineLinkedFolder();
+
+// Waits until done() holds, up to `timeout` by the clock; whether it came to hold. Not by a
+// count of sleeps: under Wine, once a Linux program has run for a test, a sleep may come
+// back at once.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // Reads a whole file named by its UTF-8 path; nothing when it can't be opened.
 std::optional<std::string> readWholeFile(const std::string& path);
