@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Times the native Windows window, Pellmora.exe, under Wine as users run it: on a virtual
-X server with a window manager, Search clicked with xdotool.
+X server with a window manager, Search clicked through XTEST.
 
   bench/wine_search.py PELLMORA_EXE TREE [--runs N] [--memory TREE1M] [--calibrate TEXT_WINDOW_EXE]
 
@@ -98,7 +98,7 @@ class Window:
         self.probe.start()
         ran_at_click = main_thread_ns(pid)[0]
         start = time.perf_counter()
-        self.x.xdotool("click", 1)
+        self.x.click_now()
         seconds, _ = wait_idle(pid, start, timeout=3600)
         self.probe.stop()
         # The thread also rests while it waits for wineserver, which a loaded machine may
