@@ -117,8 +117,7 @@ const FolderEntries& ReadAhead::Visit::entries() const {
 }
 
 ReadAhead::ReadAhead(std::size_t workers, bool stayOnVolume, SlowDiskWatch disk)
-    : m_workerCount(workers), m_stayOnVolume(stayOnVolume), m_disk(disk),
-      m_readingAhead(disk.slow()) {}
+    : m_workerCount(workers), m_stayOnVolume(stayOnVolume), m_disk(disk) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -174,7 +173,7 @@ std::shared_ptr<ReadAhead::Node> ReadAhead::claim(const std::shared_ptr<Node>& p
     node->depth = parent->depth + 1;
     node->name = parent->entries->name(index);
     node->path = platform::joinPath(parent->path, node->name);
-    if (m_readingAhead) {
+    if (m_disk.slow()) {
         unschedule(*parent);
         schedule(parent, index + 1);
     }
@@ -186,15 +185,15 @@ std::shared_ptr<ReadAhead::Node> ReadAhead::claim(const std::shared_ptr<Node>& p
 // level up from node. Called with the lock held.
 void ReadAhead::walkRead(const std::shared_ptr<Node>& node,
                          std::chrono::steady_clock::duration took) {
+    const bool readingAhead = m_disk.slow();
     m_disk.read(took, node->entries ? node->entries->size() : 0);
-    if (m_readingAhead || !m_disk.slow()) return;
-    m_readingAhead = true;
+    if (readingAhead || !m_disk.slow()) return;
     for (const Node* walked = node.get(); walked->parent; walked = walked->parent.get())
         schedule(walked->parent, walked->index + 1);
 }
 
 void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) {
-    if (!m_readingAhead || m_cancelled || parent->dropped || !parent->entries || !parent->folder)
+    if (!m_disk.slow() || m_cancelled || parent->dropped || !parent->entries || !parent->folder)
         return;
     const std::size_t next = nextEntered(*parent, from);
     if (next == parent->entries->size()) {
@@ -204,7 +203,7 @@ void ReadAhead::schedule(const std::shared_ptr<Node>& parent, std::size_t from) 
         return;
     }
     m_pending.insert(Pending{parent, next});
-    if (m_workers.empty() && m_disk.slow()) addWorkers(kFirstWorkers);
+    if (m_workers.empty()) addWorkers(kFirstWorkers);
     m_workReady.notify_one();
 }
 

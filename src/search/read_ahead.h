@@ -42,7 +42,7 @@ public:
     explicit SlowDiskWatch(bool slowAlready, std::size_t slowAfterReads = 0)
         : m_slow(slowAlready), m_readsLeft(slowAfterReads), m_byCount(slowAfterReads != 0) {}
     void read(std::chrono::steady_clock::duration took, std::size_t entries);
-    bool slow() const { return m_slow; }
+    bool slow() const { return m_slow; } // and stays so for the rest of the walk
 
 private:
     std::uint16_t m_recent = 0; // a bit per read, the newest lowest: set when slow
@@ -128,10 +128,10 @@ private:
     std::deque<std::shared_ptr<Node>> m_urgent; // claimed by the walk, read first
     std::size_t m_foldersAhead = 0;
     std::size_t m_bytesAhead = 0;
-    SlowDiskWatch m_disk; // from the reads the walk makes itself
-    // Whether sub-folders are scheduled for workers: not before the disk shows it is slow,
-    // so that a walk on a warm cache pays nothing for the read-ahead it never needs.
-    bool m_readingAhead;
+    // From the reads the walk makes itself. Sub-folders are scheduled for workers only
+    // once it shows the disk slow (and it stays so), so that a walk on a warm cache pays
+    // nothing for the read-ahead it never needs.
+    SlowDiskWatch m_disk;
     bool m_heldBack = false; // the budget was spent: no new reads until much is taken
     bool m_cancelled = false;
     std::vector<std::thread> m_workers;
